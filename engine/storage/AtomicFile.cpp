@@ -1,0 +1,280 @@
+#include "engine/storage/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTempMarker = ".tmp-";
+
+std::string ErrnoText(int err) {
+    return std::generic_category().message(err);
+}
+
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+WriteResult Fail(std::string what) {
+    return WriteResult{false, std::move(what)};
+}
+
+fs::path FolderOf(const fs::path& path) {
+    fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+// Unique per process and call, so that two writers (threads or processes) never share a temp.
+fs::path TempNameFor(const fs::path& path) {
+    static std::atomic<unsigned> sequence{0};
+    std::string name = path.filename().string();
+    name += kTempMarker;
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
+    return FolderOf(path) / name;
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Writes everything, going on after short writes and interruptions; errno is kept on failure.
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// An interrupted fsync did not happen, so it is run again; any other error is final: after a
+// failed fsync the kernel may have dropped the dirty pages, and a second call could "succeed".
+int FsyncRetryingInterrupts(int fd) {
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+// Closing after a successful fsync can only fail through EIO-like errors; EINTR on Linux still
+// releases the descriptor, so it must not be closed again.
+bool CloseChecked(int fd) {
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+bool SyncFolder(const fs::path& folder, std::string& error) {
+    int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open folder " + Quoted(folder) + " to sync it: " + ErrnoText(errno);
+        return false;
+    }
+    int rc = FsyncRetryingInterrupts(fd);
+    int err = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder (EINVAL); there is nothing more to be done there.
+    if (rc < 0 && err != EINVAL) {
+        error = "cannot sync folder " + Quoted(folder) + ": " + ErrnoText(err);
+        return false;
+    }
+    return true;
+}
+
+bool CreateFolders(const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot create folder " + Quoted(folder) + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+// Writes and syncs a new temp file beside path; returns its name, or empty with error set.
+fs::path WriteSyncedTemp(const fs::path& path, std::string_view bytes, std::string& error) {
+    fs::path temp = TempNameFor(path);
+    int fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create temp file " + Quoted(temp) + ": " + ErrnoText(errno);
+        return {};
+    }
+    const char* step = nullptr;
+    int err = 0;
+    if (!WriteAll(fd, bytes)) {
+        step = "write";
+        err = errno;
+    } else if (FsyncRetryingInterrupts(fd) < 0) {
+        step = "sync";
+        err = errno;
+    }
+    if (step != nullptr) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        error =
+            std::string("cannot ") + step + " temp file " + Quoted(temp) + ": " + ErrnoText(err);
+        return {};
+    }
+    if (!CloseChecked(fd)) {
+        err = errno;
+        ::unlink(temp.c_str());
+        error = "cannot close temp file " + Quoted(temp) + ": " + ErrnoText(err);
+        return {};
+    }
+    return temp;
+}
+
+WriteResult WriteImpl(const fs::path& path, std::string_view bytes, const fs::path* backup);
+
+// Makes backup name the current bytes of path. Missing path: nothing to keep, not an error.
+bool KeepBackup(const fs::path& path, const fs::path& backup, std::string& error) {
+    if (!CreateFolders(FolderOf(backup), error)) return false;
+    fs::path linkTemp = TempNameFor(backup);
+    if (::link(path.c_str(), linkTemp.c_str()) == 0) {
+        if (::rename(linkTemp.c_str(), backup.c_str()) != 0) {
+            int err = errno;
+            ::unlink(linkTemp.c_str());
+            error = "cannot rename backup into " + Quoted(backup) + ": " + ErrnoText(err);
+            return false;
+        }
+        if (FolderOf(backup).lexically_normal() != FolderOf(path).lexically_normal())
+            return SyncFolder(FolderOf(backup), error);
+        return true; // the caller syncs the shared folder after its own rename
+    }
+    int err = errno;
+    if (err == ENOENT) return true;
+    if (err != EPERM && err != EXDEV && err != EMLINK && err != ENOTSUP) {
+        error = "cannot link backup " + Quoted(backup) + ": " + ErrnoText(err);
+        return false;
+    }
+    // No hard links here (or across devices): copy the old generation instead.
+    std::string old;
+    std::string readError;
+    if (!ReadWholeFile(path, old, &readError)) {
+        error = "cannot read old file for backup: " + readError;
+        return false;
+    }
+    WriteResult copied = WriteImpl(backup, old, nullptr);
+    if (!copied.ok) error = "cannot copy backup: " + copied.error;
+    return copied.ok;
+}
+
+WriteResult WriteImpl(const fs::path& path, std::string_view bytes, const fs::path* backup) {
+    if (!path.has_filename()) return Fail("not a file name: " + Quoted(path));
+    std::string error;
+    const fs::path folder = FolderOf(path);
+    if (!CreateFolders(folder, error)) return Fail(error);
+
+    fs::path temp = WriteSyncedTemp(path, bytes, error);
+    if (temp.empty()) return Fail(error);
+
+    if (backup != nullptr && !KeepBackup(path, *backup, error)) {
+        ::unlink(temp.c_str());
+        return Fail(error);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return Fail("cannot rename temp file over " + Quoted(path) + ": " + ErrnoText(err));
+    }
+    // The new bytes are in place now; without the folder sync the rename may not survive a power
+    // cut, which the caller must hear about.
+    if (!SyncFolder(folder, error)) return Fail("replaced " + Quoted(path) + " but " + error);
+    return WriteResult{true, {}};
+}
+
+} // namespace
+
+WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    return WriteImpl(path, bytes, nullptr);
+}
+
+WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                const std::filesystem::path& keepBackupAs) {
+    return WriteImpl(path, bytes, &keepBackupAs);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
+    auto fail = [&](std::string what, int err) {
+        if (error != nullptr) *error = what + " " + Quoted(path) + ": " + ErrnoText(err);
+        return false;
+    };
+    int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail("cannot open", errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail("cannot stat", err);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return fail("cannot read", EISDIR);
+    }
+    std::string data;
+    if (info.st_size > 0) data.reserve(static_cast<size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return fail("cannot read", err);
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    out = std::move(data);
+    return true;
+}
+
+int RemoveStaleTempFiles(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + std::string(kTempMarker);
+    std::error_code ec;
+    fs::directory_iterator it(FolderOf(path), ec);
+    if (ec) return 0;
+    int removed = 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // <name>.tmp-<pid>-<sequence>
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size();
+        long pid = 0;
+        auto [end, parseError] = std::from_chars(first, last, pid);
+        if (parseError != std::errc() || end == last || *end != '-' || pid <= 0) continue;
+        if (pid == ::getpid()) continue; // may be another thread's write in progress
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+} // namespace engine

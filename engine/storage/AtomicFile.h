@@ -1,0 +1,38 @@
+#pragma once
+// Crash-safe whole-file writes: a reader sees the old file or the new one, never a mix.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct WriteResult {
+    bool ok = false;
+    std::string error; ///< What failed and why (empty when ok).
+};
+
+/// Writes bytes crash-safely: temp file in the same folder, fsync it, rename over path, fsync the
+/// folder. Missing parent folders are created. On failure the temp file is removed and the old
+/// file is left as it was; a failed fsync or rename is reported, never retried as if it had worked.
+/// Only when the last step (the folder sync) fails are the new bytes already in place: still a
+/// failure, since the rename may not survive a power cut.
+/// One writer per path at a time within a process; temp names are unique per process and call.
+WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+/// As above, and keeps the generation being replaced as keepBackupAs (hard link, or a copy where
+/// the file system has none) before the rename, so that after success keepBackupAs holds the old
+/// bytes. When path does not exist yet, an existing backup is left alone. Failing to make the
+/// backup fails the whole write (nothing is replaced).
+WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                const std::filesystem::path& keepBackupAs);
+
+/// Reads a whole file; false (and a message in *error if given) when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out,
+                   std::string* error = nullptr);
+
+/// Removes temp files left beside path by writers that died mid-write (a process killed between
+/// creating its temp file and the rename). Temp files of live processes are kept. Returns how
+/// many were removed.
+int RemoveStaleTempFiles(const std::filesystem::path& path);
+
+} // namespace engine
