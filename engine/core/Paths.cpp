@@ -19,7 +19,9 @@ std::filesystem::path PersistentDataPath() {
     return std::filesystem::current_path() / "glimmet-data";
 }
 
-void SetPersistentDataPath(const std::filesystem::path& path) { Override() = path; }
+void SetPersistentDataPath(const std::filesystem::path& path) {
+    Override() = path;
+}
 
 std::filesystem::path AssetsPath() {
     if (const char* env = std::getenv("GLIMMET_ASSETS"); env && *env) return env;

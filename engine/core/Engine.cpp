@@ -1,0 +1,423 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+
+bool ByOrder(const Component* a, const Component* b, int orderA, int orderB, std::uint64_t seqA,
+             std::uint64_t seqB) {
+    (void)a, (void)b;
+    return orderA != orderB ? orderA < orderB : seqA < seqB;
+}
+} // namespace
+
+Entity* ResolveSlot(SlotId id) {
+    return g_current ? g_current->Resolve(id) : nullptr;
+}
+
+Engine* Engine::Current() {
+    return g_current;
+}
+
+Engine::Engine(EngineConfig config) : _config(std::move(config)), _previous(g_current) {
+    _random.Seed(_config.seed);
+    _slots.emplace_back(); // index 0 stays unused
+    g_current = this;
+}
+
+Engine::~Engine() {
+    _scheduler.StopAll();
+    while (!_roots.empty())
+        DestroyNow(_roots.back());
+    Flush();
+    _scheduler.StopAll();
+    if (g_current == this) g_current = _previous;
+}
+
+SlotId Engine::AllocateSlot(Entity* e) {
+    std::uint32_t index;
+    if (!_freeSlots.empty()) {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    _slots[index].entity = e;
+    e->_slot = SlotId{index, _slots[index].generation};
+    return e->_slot;
+}
+
+void Engine::FreeSlot(SlotId id) {
+    Slot& s = _slots[id.index];
+    s.entity = nullptr;
+    if (++s.generation == 0) s.generation = 1; // 0 is the null generation
+    _freeSlots.push_back(id.index);
+}
+
+Entity* Engine::Resolve(SlotId id) const {
+    if (id.IsNull() || id.index >= _slots.size()) return nullptr;
+    const Slot& s = _slots[id.index];
+    return s.generation == id.generation ? s.entity : nullptr;
+}
+
+Object* Engine::CreateObject(std::string name, Object* parent) {
+    auto* o = new Object(*this, std::move(name));
+    AllocateSlot(o);
+    ++_objectCount;
+    o->_parent = parent;
+    if (parent)
+        parent->_children.push_back(o);
+    else
+        _roots.push_back(o);
+    return o;
+}
+
+void Engine::RemoveRoot(Object* o) {
+    _roots.erase(std::remove(_roots.begin(), _roots.end(), o), _roots.end());
+}
+
+Object* Engine::Instantiate(const Template& t, Object* parent, bool keepWorld) {
+    if (!t.build) {
+        Log::Error("instantiating an empty template \"" + t.name + "\"");
+        return nullptr;
+    }
+    Construction scope(*this);
+    Object* root = t.build(*this);
+    if (root && parent) root->SetParent(parent, keepWorld);
+    return root;
+}
+
+void Engine::Register(Component* c) {
+    AllocateSlot(c);
+    c->_sequence = ++_sequence;
+    c->_order = c->ExecutionOrder();
+    auto pos = std::upper_bound(
+        _components.begin(), _components.end(), c, [](const Component* a, const Component* b) {
+            return ByOrder(a, b, a->_order, b->_order, a->_sequence, b->_sequence);
+        });
+    _components.insert(pos, c);
+    _unstarted.push_back(c->Slot());
+    if (_constructionDepth > 0)
+        _pendingHooks.push_back(c);
+    else
+        Refresh(c);
+}
+
+void Engine::EndConstruction() {
+    if (--_constructionDepth > 0) return;
+    std::vector<SlotId> pending;
+    pending.reserve(_pendingHooks.size());
+    for (Component* c : _pendingHooks)
+        pending.push_back(c->Slot());
+    _pendingHooks.clear();
+    for (SlotId id : pending)
+        if (auto* c = static_cast<Component*>(Resolve(id))) Refresh(c);
+}
+
+void Engine::Refresh(Component* c) {
+    if (c->_dead) return;
+    if (_constructionDepth > 0) {
+        _pendingHooks.push_back(c);
+        return;
+    }
+    const SlotId id = c->Slot();
+    if (!c->_created && c->_owner->ActiveInHierarchy()) {
+        c->_created = true;
+        c->OnCreate();
+        if (Resolve(id) != c || c->_dead) return;
+    }
+    const bool want = c->_created && c->IsActiveAndEnabled();
+    if (want && !c->_notifiedEnabled) {
+        c->_notifiedEnabled = true;
+        c->OnEnable();
+    } else if (!want && c->_notifiedEnabled) {
+        c->_notifiedEnabled = false;
+        if (!c->_owner->ActiveInHierarchy()) _scheduler.StopOwner(id.Packed());
+        c->OnDisable();
+    }
+}
+
+void Engine::RefreshTree(Object* o) {
+    std::vector<SlotId> ids;
+    std::vector<Object*> stack{o};
+    while (!stack.empty()) {
+        Object* cur = stack.back();
+        stack.pop_back();
+        for (auto& c : cur->_components)
+            ids.push_back(c->Slot());
+        for (auto it = cur->_children.rbegin(); it != cur->_children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    for (SlotId id : ids)
+        if (auto* c = static_cast<Component*>(Resolve(id))) Refresh(c);
+}
+
+void Engine::Destroy(Object* object, float delaySeconds) {
+    if (!object) return;
+    if (delaySeconds <= 0) object->_destroying = true;
+    _pendingDestroy.push_back({object->Slot(), _time + std::max(0.0f, delaySeconds)});
+}
+
+void Engine::Destroy(Component* component, float delaySeconds) {
+    if (!component) return;
+    if (delaySeconds <= 0) component->_destroying = true;
+    _pendingDestroy.push_back({component->Slot(), _time + std::max(0.0f, delaySeconds)});
+}
+
+void Engine::LoadScene(std::function<void(Engine&)> build) {
+    _sceneLoads.push_back(std::move(build));
+}
+
+Object* Engine::FindObject(std::string_view name) const {
+    for (Object* r : _roots) {
+        if (r->_name == name) return r;
+        if (Object* found = r->FindChild(name)) return found;
+    }
+    return nullptr;
+}
+
+void Engine::SetScreenSize(int w, int h) {
+    _config.screenWidth = w;
+    _config.screenHeight = h;
+}
+
+void Engine::OpenURL(const std::string& url) {
+    _openedUrls.push_back(url);
+    if (_urlOpener) _urlOpener(url);
+}
+
+void Engine::AddSystem(System* system) {
+    if (std::find(_systems.begin(), _systems.end(), system) == _systems.end())
+        _systems.push_back(system);
+}
+
+void Engine::RemoveSystem(System* system) {
+    _systems.erase(std::remove(_systems.begin(), _systems.end(), system), _systems.end());
+}
+
+template <class F> void Engine::ForEachLive(F&& f) {
+    std::vector<SlotId> ids;
+    ids.reserve(_components.size());
+    for (Component* c : _components)
+        ids.push_back(c->Slot());
+    for (SlotId id : ids)
+        if (auto* c = static_cast<Component*>(Resolve(id)); c && !c->_dead) f(c);
+}
+
+void Engine::SendFocus(bool hasFocus) {
+    ForEachLive([&](Component* c) {
+        if (c->_created && c->IsActiveAndEnabled()) c->OnFocus(hasFocus);
+    });
+}
+
+void Engine::SendPause(bool paused) {
+    ForEachLive([&](Component* c) {
+        if (c->_created && c->IsActiveAndEnabled()) c->OnPause(paused);
+    });
+}
+
+void Engine::SendQuit() {
+    ForEachLive([&](Component* c) {
+        if (c->_created) c->OnQuit();
+    });
+}
+
+void Engine::StepFrame(double dt) {
+    assert(!_inFrame && "StepFrame is not re-entrant");
+    _inFrame = true;
+    dt = std::clamp(dt, 0.0, _config.maxFrameStep);
+    _deltaTime = static_cast<float>(dt);
+    ++_frame;
+    _time += dt;
+    _scheduler.SetClock(_frame, _time);
+
+    _input.BeginFrame();
+    FirstFramePass();
+
+    const std::vector<System*> systems = _systems;
+    _fixedAccumulator += dt;
+    while (_fixedAccumulator + 1e-9 >= _config.fixedStep) {
+        _fixedAccumulator -= _config.fixedStep;
+        for (System* s : systems)
+            s->FixedStep(static_cast<float>(_config.fixedStep));
+    }
+
+    FramePass();
+    _scheduler.ResumeDue();
+    for (System* s : systems)
+        s->LateFrame();
+    Flush();
+    _inFrame = false;
+}
+
+void Engine::FirstFramePass() {
+    if (_unstarted.empty()) return;
+    std::vector<Component*> due;
+    std::vector<SlotId> keep;
+    for (SlotId id : _unstarted) {
+        auto* c = static_cast<Component*>(Resolve(id));
+        if (!c || c->_dead || c->_started) continue;
+        if (c->_created && c->IsActiveAndEnabled())
+            due.push_back(c);
+        else
+            keep.push_back(id);
+    }
+    _unstarted = std::move(keep); // components created during this pass append here
+    std::sort(due.begin(), due.end(), [](const Component* a, const Component* b) {
+        return ByOrder(a, b, a->_order, b->_order, a->_sequence, b->_sequence);
+    });
+    for (Component* c : due) {
+        // An earlier call in this pass may have hidden it; then it waits for its next showing.
+        if (c->_dead || c->_started) continue;
+        if (!c->IsActiveAndEnabled()) {
+            _unstarted.push_back(c->Slot());
+            continue;
+        }
+        c->_started = true;
+        c->OnFirstFrame();
+    }
+}
+
+void Engine::FramePass() {
+    _snapshot = _components;
+    for (Component* c : _snapshot)
+        if (!c->_dead && c->_started && c->IsActiveAndEnabled()) c->OnFrame();
+}
+
+void Engine::DestroyNow(Object* o) {
+    if (Resolve(o->Slot()) != o) return;
+    // Hooks first, for the whole tree, while everything still resolves.
+    std::vector<SlotId> comps;
+    std::vector<Object*> stack{o};
+    while (!stack.empty()) {
+        Object* cur = stack.back();
+        stack.pop_back();
+        cur->_destroying = true;
+        for (auto& c : cur->_components)
+            comps.push_back(c->Slot());
+        for (Object* ch : cur->_children)
+            stack.push_back(ch);
+    }
+    for (SlotId id : comps) {
+        auto* c = static_cast<Component*>(Resolve(id));
+        if (!c || c->_dead) continue;
+        _scheduler.StopOwner(id.Packed());
+        if (c->_notifiedEnabled) {
+            c->_notifiedEnabled = false;
+            c->OnDisable();
+        }
+        if (c->_created) c->OnDestroy();
+    }
+    if (Resolve(o->Slot()) != o) return;
+    if (o->_parent) {
+        auto& siblings = o->_parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+        o->_parent = nullptr;
+    } else {
+        RemoveRoot(o);
+    }
+    FreeObjectTree(o);
+}
+
+void Engine::FreeObjectTree(Object* o) {
+    for (Object* ch : o->_children) {
+        ch->_parent = nullptr;
+        FreeObjectTree(ch);
+    }
+    o->_children.clear();
+    for (auto& c : o->_components) {
+        if (c->_dead) continue;
+        c->_dead = true;
+        _scheduler.StopOwner(c->Slot().Packed());
+        for (System* s : _systems)
+            s->ComponentDestroyed(*c);
+        FreeSlot(c->Slot());
+    }
+    FreeSlot(o->Slot());
+    --_objectCount;
+    _graveyard.push_back(o);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->_dead) return;
+    const SlotId id = c->Slot();
+    _scheduler.StopOwner(id.Packed());
+    if (c->_notifiedEnabled) {
+        c->_notifiedEnabled = false;
+        c->OnDisable();
+    }
+    if (c->_created) c->OnDestroy();
+    if (Resolve(id) != c || c->_dead) return;
+    c->_dead = true;
+    for (System* s : _systems)
+        s->ComponentDestroyed(*c);
+    FreeSlot(id);
+    auto& list = c->_owner->_components;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == c) {
+            _componentGraveyard.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+    }
+}
+
+void Engine::Flush() {
+    // Destroy hooks may destroy more; take those in the same flush, a bounded number of rounds.
+    for (int round = 0; round < 16 && !_pendingDestroy.empty(); ++round) {
+        std::vector<PendingDestroy> pending;
+        pending.swap(_pendingDestroy);
+        bool any = false;
+        for (const PendingDestroy& p : pending) {
+            if (p.time > _time + kTimeEpsilon) {
+                _pendingDestroy.push_back(p);
+                continue;
+            }
+            Entity* e = Resolve(p.id);
+            if (!e) continue;
+            any = true;
+            if (auto* o = dynamic_cast<Object*>(e))
+                DestroyNow(o);
+            else if (auto* c = dynamic_cast<Component*>(e))
+                DestroyComponentNow(c);
+        }
+        if (!any) break;
+    }
+
+    if (!_sceneLoads.empty()) {
+        auto loads = std::move(_sceneLoads);
+        _sceneLoads.clear();
+        for (auto& build : loads) {
+            std::vector<Object*> doomed;
+            for (Object* r : _roots)
+                if (!r->_persistent) doomed.push_back(r);
+            for (Object* r : doomed)
+                DestroyNow(r);
+            Construction scope(*this);
+            build(*this);
+        }
+    }
+
+    if (!_graveyard.empty() || !_componentGraveyard.empty()) {
+        _components.erase(std::remove_if(_components.begin(), _components.end(),
+                                         [](const Component* c) { return c->_dead; }),
+                          _components.end());
+        _pendingHooks.erase(std::remove_if(_pendingHooks.begin(), _pendingHooks.end(),
+                                           [](const Component* c) { return c->_dead; }),
+                            _pendingHooks.end());
+        for (Object* o : _graveyard)
+            delete o;
+        _graveyard.clear();
+        _componentGraveyard.clear();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,209 @@
+#pragma once
+// The engine host: owns the scene, runs the frame, and holds the services game code reads.
+//
+// Frame order (StepFrame): input; first-frame calls of components that have not had one;
+// fixed physics steps (0.02 s) with their events; per-frame calls in execution order; routines;
+// LateFrame of the systems (render); then the flush: destroys whose time has come, scene loads.
+#include "engine/core/Component.h"
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Services.h"
+#include "engine/core/System.h"
+#include "engine/core/Template.h"
+#include "engine/routine/Scheduler.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+struct EngineConfig {
+    std::uint64_t seed = 1;
+    double fixedStep = 0.02;
+    /// A longer measured frame (back from the background, a debugger stop) counts as this long.
+    double maxFrameStep = 0.1;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::string systemLanguage = "English";
+    bool debugBuild = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine game code talks to: the most recently created one still alive.
+    static Engine* Current();
+
+    // Scene.
+    Object* CreateObject(std::string name, Object* parent = nullptr);
+    /// Builds a template's tree at the root or under a parent. Hooks of the new components run
+    /// after the whole tree is built, so a template may set fields before OnCreate sees them.
+    Object* Instantiate(const Template& t, Object* parent = nullptr, bool keepWorld = false);
+    void Destroy(Object* object, float delaySeconds = 0);
+    void Destroy(Component* component, float delaySeconds = 0);
+    /// Destroys every object not marked DontDestroyOnLoad at the end of this frame, then builds
+    /// the new scene.
+    void LoadScene(std::function<void(Engine&)> build);
+
+    template <class T> T* FindFirst(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindAll(bool includeInactive = false) const;
+    Object* FindObject(std::string_view name) const;
+    const std::vector<Object*>& Roots() const { return _roots; }
+    std::size_t ObjectCount() const { return _objectCount; }
+    std::size_t ComponentCount() const { return _components.size(); }
+
+    /// Defers the hooks of components added while it lives, as Instantiate does.
+    class Construction {
+    public:
+        explicit Construction(Engine& e) : _e(e) { ++_e._constructionDepth; }
+        ~Construction() { _e.EndConstruction(); }
+        Construction(const Construction&) = delete;
+        Construction& operator=(const Construction&) = delete;
+
+    private:
+        Engine& _e;
+    };
+
+    // Frame.
+    /// Runs one frame of `dt` seconds (capped at maxFrameStep).
+    void StepFrame(double dt);
+    std::uint64_t FrameCount() const { return _frame; }
+    double RunningTime() const { return _time; }
+    float DeltaTime() const { return _deltaTime; }
+    bool InFrame() const { return _inFrame; }
+
+    // Application events, sent to every active component.
+    void SendFocus(bool hasFocus);
+    void SendPause(bool paused);
+    void SendQuit();
+
+    // Services.
+    InputState& GetInput() { return _input; }
+    RandomSource& Rng() { return _random; }
+    Scheduler& Routines() { return _scheduler; }
+    AppSettings& Settings() { return _settings; }
+    void Quit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+    void OpenURL(const std::string& url);
+    const std::vector<std::string>& OpenedUrls() const { return _openedUrls; }
+    /// Where OpenURL goes besides the record (the windowed runner opens a browser).
+    void SetUrlOpener(std::function<void(const std::string&)> opener) {
+        _urlOpener = std::move(opener);
+    }
+    int ScreenWidth() const { return _config.screenWidth; }
+    int ScreenHeight() const { return _config.screenHeight; }
+    void SetScreenSize(int w, int h);
+    const std::string& SystemLanguage() const { return _config.systemLanguage; }
+    void SetSystemLanguage(std::string language) { _config.systemLanguage = std::move(language); }
+    bool IsDebugBuild() const { return _config.debugBuild; }
+
+    /// Systems are driven in the order they were added; the engine does not own them.
+    void AddSystem(System* system);
+    void RemoveSystem(System* system);
+    /// A typed slot for a service of another module (physics world, renderer, preference store).
+    template <class S> S* Service() const;
+    template <class S> void SetService(S* service);
+
+    Entity* Resolve(SlotId id) const;
+
+private:
+    friend class Object;
+    friend class Component;
+    struct Slot {
+        Entity* entity = nullptr;
+        std::uint32_t generation = 1;
+    };
+    struct PendingDestroy {
+        SlotId id;
+        double time;
+    };
+
+    SlotId AllocateSlot(Entity* e);
+    void FreeSlot(SlotId id);
+    void Register(Component* c);
+    void EndConstruction();
+    /// Brings a component's hooks in line with whether it is active and enabled.
+    void Refresh(Component* c);
+    void RefreshTree(Object* o);
+    void RemoveRoot(Object* o);
+    void FirstFramePass();
+    void FramePass();
+    void Flush();
+    void DestroyNow(Object* o);
+    void DestroyComponentNow(Component* c);
+    void FreeObjectTree(Object* o);
+    template <class F> void ForEachLive(F&& f);
+
+    EngineConfig _config;
+    Engine* _previous = nullptr;
+    std::vector<Slot> _slots;
+    std::vector<std::uint32_t> _freeSlots;
+    std::vector<Object*> _roots;
+    std::size_t _objectCount = 0;
+    std::vector<Component*> _components; // sorted by (order, sequence)
+    std::vector<Component*> _snapshot;
+    std::vector<SlotId> _unstarted;
+    std::vector<Component*> _pendingHooks;
+    int _constructionDepth = 0;
+    std::uint64_t _sequence = 0;
+    std::vector<PendingDestroy> _pendingDestroy;
+    std::vector<Object*> _graveyard; // freed at the end of the flush, after _components is pruned
+    std::vector<std::unique_ptr<Component>> _componentGraveyard;
+    std::vector<std::function<void(Engine&)>> _sceneLoads;
+    std::vector<System*> _systems;
+    std::unordered_map<std::type_index, void*> _services;
+
+    Scheduler _scheduler;
+    InputState _input;
+    RandomSource _random;
+    AppSettings _settings;
+    std::uint64_t _frame = 0;
+    double _time = 0;
+    double _fixedAccumulator = 0;
+    float _deltaTime = 0;
+    bool _inFrame = false;
+    bool _quitRequested = false;
+    std::vector<std::string> _openedUrls;
+    std::function<void(const std::string&)> _urlOpener;
+};
+
+template <class T> T* Engine::FindFirst(bool includeInactive) const {
+    for (Component* c : _components) {
+        if (c->_dead || (!includeInactive && !c->IsActiveAndEnabled())) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> Engine::FindAll(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : _components) {
+        if (c->_dead || (!includeInactive && !c->IsActiveAndEnabled())) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class S> S* Engine::Service() const {
+    auto it = _services.find(std::type_index(typeid(S)));
+    return it == _services.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+template <class S> void Engine::SetService(S* service) {
+    if (service)
+        _services[std::type_index(typeid(S))] = service;
+    else
+        _services.erase(std::type_index(typeid(S)));
+}
+
+} // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/core/Services.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+float Time::DeltaTime() {
+    return Engine::Current() ? Engine::Current()->DeltaTime() : 0.0f;
+}
+float Time::RunningTime() {
+    return Engine::Current() ? static_cast<float>(Engine::Current()->RunningTime()) : 0.0f;
+}
+std::uint64_t Time::FrameCount() {
+    return Engine::Current() ? Engine::Current()->FrameCount() : 0;
+}
+
+AppSettings& Application::Settings() {
+    static AppSettings detached;
+    return Engine::Current() ? Engine::Current()->Settings() : detached;
+}
+void Application::Quit() {
+    if (Engine::Current()) Engine::Current()->Quit();
+}
+void Application::OpenURL(const std::string& url) {
+    if (Engine::Current()) Engine::Current()->OpenURL(url);
+}
+bool Application::IsDebugBuild() {
+    return Engine::Current() && Engine::Current()->IsDebugBuild();
+}
+
+int Screen::Width() {
+    return Engine::Current() ? Engine::Current()->ScreenWidth() : 0;
+}
+int Screen::Height() {
+    return Engine::Current() ? Engine::Current()->ScreenHeight() : 0;
+}
+
+std::string Device::SystemLanguage() {
+    return Engine::Current() ? Engine::Current()->SystemLanguage() : std::string("English");
+}
+
+} // namespace engine

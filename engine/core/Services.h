@@ -1,0 +1,46 @@
+#pragma once
+// Static access to the current engine's services, as game code reads them.
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class Time {
+public:
+    /// Duration of the current frame in seconds (capped, see EngineConfig::maxFrameStep).
+    static float DeltaTime();
+    /// Game time since the engine started, in seconds.
+    static float RunningTime();
+    static std::uint64_t FrameCount();
+};
+
+/// Engine settings the application may change; the windowed runner honours them.
+struct AppSettings {
+    int targetFrameRate = 60;
+    int vSyncCount = 0;
+    bool screenNeverSleeps = false;
+    bool runInBackground = false;
+};
+
+class Application {
+public:
+    static AppSettings& Settings();
+    static void Quit();
+    /// Opens a web address in the system browser (recorded only, when headless).
+    static void OpenURL(const std::string& url);
+    static bool IsDebugBuild();
+};
+
+class Screen {
+public:
+    static int Width();
+    static int Height();
+};
+
+class Device {
+public:
+    /// The device's system language as a language name ("English", "Russian", ...).
+    static std::string SystemLanguage();
+};
+
+} // namespace engine
