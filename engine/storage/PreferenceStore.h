@@ -1,0 +1,68 @@
+#pragma once
+// The player's settings: a persistent store of ints, floats and strings under string keys.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+/// One text file, folder/FileName, loaded when the store is made and rewritten atomically by Save,
+/// which keeps the generation it replaces as FileName + ".bak". Not thread-safe: main thread only.
+///
+/// File format, one record per line, keys and values escaped (\\ \t \n \r \xHH):
+///   glimmet-prefs<TAB>1
+///   i|f|s<TAB>key<TAB>value        (int, float in shortest round-trip form, string)
+///   end<TAB><entry count><TAB><CRC-32 of every byte before this line, 8 hex digits>
+/// A file without that intact last line (truncated, damaged, edited by hand) is not loaded.
+class PreferenceStore {
+public:
+    static constexpr std::string_view FileName = "prefs.txt";
+    using Value = std::variant<int, float, std::string>;
+    using Entries = std::map<std::string, Value, std::less<>>;
+
+    /// Loads folder/FileName; a missing file is an empty store. A file that cannot be read or
+    /// parsed is logged, moved aside as FileName + ".corrupt-<local time>" (never overwritten
+    /// unseen), and the store falls back to the backup if that loads, else starts empty.
+    explicit PreferenceStore(std::filesystem::path folder);
+
+    /// A missing key, or one holding another type, gives defaultValue.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+
+    /// Sets the key to this value and type, replacing whatever it held.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    /// Writes the store to its file when it differs from what the file holds; true when the file
+    /// now holds the store, false (with an error line in the log) when the write failed.
+    bool Save();
+
+    const std::filesystem::path& FilePath() const { return _path; }
+    std::filesystem::path BackupPath() const;
+    const Entries& AllEntries() const { return _entries; }
+
+    /// The file format on its own, for tests and fuzzing.
+    static std::string Serialize(const Entries& entries);
+    /// False, with the reason in *error if given, when text is not one complete, intact store.
+    static bool Parse(std::string_view text, Entries& out, std::string* error = nullptr);
+
+private:
+    enum class LoadOutcome { Loaded, Missing, Failed };
+    LoadOutcome LoadFrom(const std::filesystem::path& path, bool moveAsideIfCorrupt);
+    void Set(std::string_view key, Value value);
+
+    std::filesystem::path _path;
+    Entries _entries;
+    bool _dirty = false; ///< The file does not hold _entries (changed, or the file was bad).
+};
+
+} // namespace engine
