@@ -9,6 +9,7 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+std::uint32_t g_engineSerial = 0;
 constexpr double kTimeEpsilon = 1e-6;
 
 bool ByOrder(const Component* a, const Component* b, int orderA, int orderB, std::uint64_t seqA,
@@ -26,7 +27,8 @@ Engine* Engine::Current() {
     return g_current;
 }
 
-Engine::Engine(EngineConfig config) : _config(std::move(config)), _previous(g_current) {
+Engine::Engine(EngineConfig config)
+    : _config(std::move(config)), _previous(g_current), _serial(++g_engineSerial) {
     _random.Seed(_config.seed);
     _slots.emplace_back(); // index 0 stays unused
     g_current = this;
@@ -51,7 +53,7 @@ SlotId Engine::AllocateSlot(Entity* e) {
         _slots.emplace_back();
     }
     _slots[index].entity = e;
-    e->_slot = SlotId{index, _slots[index].generation};
+    e->_slot = SlotId{index, _slots[index].generation, _serial};
     return e->_slot;
 }
 
@@ -63,7 +65,7 @@ void Engine::FreeSlot(SlotId id) {
 }
 
 Entity* Engine::Resolve(SlotId id) const {
-    if (id.IsNull() || id.index >= _slots.size()) return nullptr;
+    if (id.IsNull() || id.engine != _serial || id.index >= _slots.size()) return nullptr;
     const Slot& s = _slots[id.index];
     return s.generation == id.generation ? s.entity : nullptr;
 }

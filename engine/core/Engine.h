@@ -146,6 +146,7 @@ private:
 
     EngineConfig _config;
     Engine* _previous = nullptr;
+    std::uint32_t _serial;
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _freeSlots;
     std::vector<Object*> _roots;

@@ -12,6 +12,7 @@ namespace engine {
 struct SlotId {
     std::uint32_t index = 0;
     std::uint32_t generation = 0; // 0: never a live entity
+    std::uint32_t engine = 0;     // which engine made it: a static handle outlives a test's engine
     constexpr bool operator==(const SlotId&) const = default;
     constexpr bool IsNull() const { return generation == 0; }
     constexpr std::uint64_t Packed() const { return (std::uint64_t(generation) << 32) | index; }

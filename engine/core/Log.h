@@ -33,7 +33,7 @@ public:
     static void Write(LogLevel level, std::string_view text);
 };
 
-/// Records every line logged while it lives (and still logs them on), for tests and tools.
+/// Records every line logged while it lives instead of printing it, for tests and tools.
 class LogCapture {
 public:
     LogCapture();

@@ -190,3 +190,16 @@ TEST_F(LifecycleTest, SceneLoadKeepsOnlyPersistentObjects) {
 }
 
 } // namespace
+
+TEST(EngineHandles, AHandleFromAnEarlierEngineIsNullInTheNextOne) {
+    Ref<Object> stale;
+    {
+        Engine first;
+        stale = first.CreateObject("old");
+        EXPECT_TRUE(stale);
+    }
+    Engine second;
+    Object* fresh = second.CreateObject("new"); // same slot index and generation as "old"
+    EXPECT_EQ(fresh->Slot().index, stale.Id().index);
+    EXPECT_FALSE(stale);
+}
