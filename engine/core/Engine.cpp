@@ -232,6 +232,17 @@ void Engine::SendQuit() {
     });
 }
 
+void Engine::SendCollision(Object& target, const Collision& collision) {
+    std::vector<SlotId> ids;
+    ids.reserve(target._components.size());
+    for (auto& c : target._components)
+        ids.push_back(c->Slot());
+    for (SlotId id : ids)
+        if (auto* c = static_cast<Component*>(Resolve(id));
+            c && !c->_dead && c->_created && c->IsActiveAndEnabled())
+            c->OnCollision(collision);
+}
+
 void Engine::StepFrame(double dt) {
     assert(!_inFrame && "StepFrame is not re-entrant");
     _inFrame = true;

@@ -86,6 +86,8 @@ public:
     void SendFocus(bool hasFocus);
     void SendPause(bool paused);
     void SendQuit();
+    /// Delivers a collision to the object's active components (the physics module's events).
+    void SendCollision(Object& target, const Collision& collision);
 
     // Services.
     InputState& GetInput() { return _input; }
