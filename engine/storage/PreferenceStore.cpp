@@ -252,6 +252,13 @@ PreferenceStore::LoadOutcome PreferenceStore::LoadFrom(const fs::path& path,
     std::string bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, &error)) {
+        // An unreadable file may still hold the player's settings: out of the next save's way.
+        if (moveAsideIfCorrupt && fs::is_regular_file(path, ec)) {
+            const fs::path aside = AsideName(path);
+            fs::rename(path, aside, ec);
+            error +=
+                ec ? "; the next save replaces it" : "; moved aside as '" + aside.string() + "'";
+        }
         Log::Error(std::string(kLogPrefix) + error);
         return LoadOutcome::Failed;
     }
