@@ -124,6 +124,9 @@ void Animation::Apply(const AnimationClip& clip, float time) {
         case AnimatedProperty::Rotation:
             o.SetLocalRotation(v);
             break;
+        case AnimatedProperty::ChildActive:
+            if (o.ChildCount() > 0) o.Child(0)->SetActive(v >= 0.5f);
+            break;
         case AnimatedProperty::TintR:
         case AnimatedProperty::TintG:
         case AnimatedProperty::TintB:
