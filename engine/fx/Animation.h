@@ -19,7 +19,8 @@ enum class AnimatedProperty {
     TintR,
     TintG,
     TintB,
-    TintA, // on every Tintable component of the object
+    TintA,       // on every Tintable component of the object
+    ChildActive, // shows (>= 0.5) or hides the object's first child
 };
 
 struct Keyframe {
