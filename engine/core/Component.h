@@ -34,6 +34,8 @@ public:
 
     /// Components with a lower order get their first-frame and per-frame calls first.
     virtual int ExecutionOrder() const { return 0; }
+    /// Grows with each component the engine registers: ties in draw order go by it.
+    std::uint64_t CreationIndex() const { return _sequence; }
 
 protected:
     Component() = default;

@@ -1,0 +1,106 @@
+#pragma once
+// Draws the scene through SDL_Renderer, with one code path for a window and for an offscreen
+// software surface (headless runs, screenshots, tests): the same pixels either way.
+//
+// As an engine System its LateFrame draws the frame: the main camera's background, then the
+// commands of every active Drawable (world, then screen space; see DrawList). It publishes
+// itself, its TextureStore and its TextRenderer as services of the engine.
+#include "engine/core/System.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/TextureStore.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+class Engine;
+
+class Renderer : public System {
+public:
+    /// A software renderer on a surface of the engine's screen size (it follows SetScreenSize).
+    /// nullptr (logged) if SDL cannot make one.
+    static std::unique_ptr<Renderer> CreateOffscreen(Engine& engine,
+                                                     FontSet fonts = FontSet::System());
+    /// A renderer of the window: accelerated (with vsync if asked), else software. nullptr
+    /// (logged) if neither works. The window must outlive the renderer.
+    static std::unique_ptr<Renderer> CreateForWindow(Engine& engine, SDL_Window* window, bool vsync,
+                                                     FontSet fonts = FontSet::System());
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// The renderer of the current engine, or nullptr.
+    static Renderer* Current();
+
+    /// With false, LateFrame draws only frames that have a capture requested (keeps headless
+    /// runs fast). True by default.
+    void SetRenderEveryFrame(bool every) { _everyFrame = every; }
+    bool RenderEveryFrame() const { return _everyFrame; }
+    void LateFrame() override;
+
+    /// Draws the current scene into the target now (no present).
+    void RenderFrame();
+    /// Shows the drawn frame in the window; nothing offscreen.
+    void Present();
+    /// The pixels of the target as last drawn (empty, logged, on failure).
+    Image ReadPixels() const;
+    /// Draws the current scene now and writes it as a PNG file.
+    bool CaptureToPng(const std::filesystem::path& path);
+    /// Draws the current scene as if the screen were w x h and returns the pixels; offscreen
+    /// renderers only (a window renderer draws at its own size). The screen size is restored.
+    Image RenderToImage(int width, int height);
+    /// The next LateFrame draws (even when not drawing every frame) and writes the frame here.
+    void RequestCapture(std::filesystem::path path);
+    bool CapturePending() const { return !_captures.empty(); }
+
+    TextureStore& Textures() { return _textures; }
+    TextRenderer& Text() { return _text; }
+    bool IsSoftware() const { return _software; }
+    bool IsOffscreen() const { return _surface != nullptr; }
+    /// Turns vsync on or off on a window renderer (SDL may refuse; then it stays as it was).
+    void SetVSync(bool on);
+    /// The size of the target in pixels.
+    int OutputWidth() const;
+    int OutputHeight() const;
+    SDL_Renderer* Device() const { return _device; }
+
+    struct FrameStats {
+        std::size_t commands = 0;
+        std::size_t drawCalls = 0; // SDL_RenderGeometry calls after batching
+        std::size_t triangles = 0;
+        std::size_t texts = 0;
+        std::uint64_t framesDrawn = 0;
+    };
+    const FrameStats& Stats() const { return _stats; }
+
+private:
+    Renderer(Engine& engine, FontSet fonts);
+    bool MakeOffscreenTarget(int width, int height);
+    void DrawCommands(const DrawList& list);
+    void FlushCaptures();
+
+    Engine& _engine;
+    TextureStore _textures;
+    TextRenderer _text;
+    DrawList _list;
+    SDL_Renderer* _device = nullptr;
+    SDL_Surface* _surface = nullptr; // offscreen target
+    SDL_Window* _window = nullptr;
+    bool _software = false;
+    bool _everyFrame = true;
+    std::vector<std::filesystem::path> _captures;
+    FrameStats _stats;
+    struct Scratch;
+    std::unique_ptr<Scratch> _scratch;
+};
+
+} // namespace engine
