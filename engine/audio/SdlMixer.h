@@ -1,0 +1,55 @@
+#pragma once
+// The mixer on the sound device, through SDL_mixer: one mixer channel per sound, allocated as
+// sounds overlap. Only one can be open at a time (SDL_mixer has one device).
+#include "engine/audio/Mixer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SdlMixer final : public Mixer {
+public:
+    /// Opens the audio device (16-bit samples); nullptr, with the reason in *error, when it
+    /// cannot.
+    static std::unique_ptr<SdlMixer> Open(const MixerConfig& config = {},
+                                          std::string* error = nullptr);
+    ~SdlMixer() override;
+    SdlMixer(const SdlMixer&) = delete;
+    SdlMixer& operator=(const SdlMixer&) = delete;
+
+    void Play(SourceKey source, const ClipPtr& clip, float volume, bool loop) override;
+    void PlayOneShot(SourceKey source, const ClipPtr& clip, float volume,
+                     float volumeScale) override;
+    void Stop(SourceKey source) override;
+    bool IsPlaying(SourceKey source) const override;
+    void SetVolume(SourceKey source, float volume) override;
+    void PauseAll(bool paused) override;
+    bool Audible() const override { return true; }
+
+    /// The device's format, which clips are converted to.
+    int Frequency() const { return _frequency; }
+    int OutputChannels() const { return _outputChannels; }
+    /// Mixer channels allocated so far.
+    int VoiceCount() const { return static_cast<int>(_voices.size()); }
+
+private:
+    struct Voice;
+    SdlMixer(const MixerConfig& config, int frequency, int outputChannels);
+    /// A channel to start a sound on: a silent one, a new one, or the oldest one-shot's.
+    int FreeVoice();
+    void Start(int index, SourceKey source, const ClipPtr& clip, float volume, float scale,
+               bool loop, bool oneShot);
+    void Halt(int index);
+
+    MixerConfig _config;
+    int _frequency = 0;
+    int _outputChannels = 0;
+    std::vector<std::unique_ptr<Voice>> _voices; // stable addresses: SDL_mixer points at them
+    std::uint64_t _sequence = 0;
+    bool _warnedFull = false;
+    bool _warnedPlay = false;
+};
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(AudioClipTest, LengthFollowsFramesAndRate) {
+    EXPECT_FLOAT_EQ(AudioClip::FromPcm("mono", AudioClip::Samples(11025), 22050)->Length(), 0.5f);
+    const ClipPtr stereo = AudioClip::FromPcm("stereo", AudioClip::Samples(88200), 44100, 2);
+    EXPECT_FLOAT_EQ(stereo->Length(), 1.0f);
+    EXPECT_EQ(stereo->Frames(), 44100u);
+    EXPECT_EQ(stereo->Name(), "stereo");
+}
+
+TEST(AudioClipTest, BadInputGivesASilentClipAndAnError) {
+    struct Case {
+        const char* what;
+        std::size_t samples;
+        int rate, channels;
+    };
+    for (const Case& c :
+         {Case{"no rate", 100, 0, 1}, Case{"negative rate", 100, -8000, 1},
+          Case{"three channels", 99, 8000, 3}, Case{"half a stereo frame", 101, 8000, 2}}) {
+        LogCapture log;
+        const ClipPtr clip =
+            AudioClip::FromPcm(c.what, AudioClip::Samples(c.samples, 1000), c.rate, c.channels);
+        ASSERT_NE(clip, nullptr) << c.what;
+        EXPECT_TRUE(clip->Empty()) << c.what;
+        EXPECT_EQ(clip->Length(), 0.0f) << c.what;
+        EXPECT_TRUE(clip->ConvertedTo(44100, 2)->empty()) << c.what;
+        EXPECT_EQ(log.Count("\"" + std::string(c.what) + "\": "), 1) << c.what;
+        EXPECT_TRUE(log.Contains("left silent")) << c.what;
+    }
+}
+
+TEST(AudioClipTest, UpsamplingMonoToStereoInterpolatesAndCopiesTheChannel) {
+    const AudioClip::Samples in{0, 1000, -1000, 3000};
+    const AudioClip::Samples out = AudioClip::Convert(in, 22050, 1, 44100, 2);
+    // Frames at the source positions, the midpoints between them; the last holds its value.
+    EXPECT_EQ(out, (AudioClip::Samples{0, 0, 500, 500, 1000, 1000, 0, 0, -1000, -1000, 1000, 1000,
+                                       3000, 3000, 3000, 3000}));
+}
+
+TEST(AudioClipTest, DownsamplingStereoToMonoAveragesTheChannels) {
+    const AudioClip::Samples in{100, 300, -32768, -32768, 32767, 32767, 0, 0, 7, 9, 1, 1};
+    EXPECT_EQ(AudioClip::Convert(in, 44100, 2, 22050, 1), (AudioClip::Samples{200, 32767, 8}));
+    EXPECT_EQ(AudioClip::Convert(in, 44100, 2, 44100, 2), in);
+}
+
+TEST(AudioClipTest, OddRatesKeepTheDuration) {
+    // 48000 -> 44100 and 8000 -> 44100: frames out = frames in scaled by the rate, rounded.
+    EXPECT_EQ(AudioClip::Convert(AudioClip::Samples(48000), 48000, 1, 44100, 1).size(), 44100u);
+    EXPECT_EQ(AudioClip::Convert(AudioClip::Samples(3), 8000, 1, 44100, 2).size(), 2u * 17);
+    EXPECT_EQ(AudioClip::Convert(AudioClip::Samples(1), 44100, 1, 8000, 1).size(), 1u);
+}
+
+TEST(AudioClipTest, ConversionIsMadeOncePerFormat) {
+    const ClipPtr clip = AudioClip::FromPcm("c", AudioClip::Samples(220, 5), 22050);
+    const auto first = clip->ConvertedTo(44100, 2);
+    EXPECT_EQ(clip->ConvertedTo(44100, 2), first);
+    EXPECT_EQ(first->size(), 880u);
+    const auto other = clip->ConvertedTo(22050, 1);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(first->size(), 880u) << "a buffer handed out stays valid";
+}
