@@ -1,0 +1,20 @@
+#pragma once
+// The tie between a Box2D body and the component that owns it; the body's user data points here.
+#include "engine/core/Math.h"
+
+class b2Body;
+
+namespace engine {
+
+class Object;
+
+struct BodyLink {
+    b2Body* body = nullptr;
+    Object* object = nullptr;
+    /// The object's world placement when the body last matched it; a difference before a step
+    /// means code moved the object.
+    Vec2 syncedPosition;
+    float syncedRotation = 0;
+};
+
+} // namespace engine

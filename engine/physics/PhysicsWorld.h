@@ -1,0 +1,106 @@
+#pragma once
+// 2D physics on Box2D: the world that steps the bodies of Rigidbody2D and Collider2D components,
+// answers point queries and delivers collision-enter events.
+//
+// Each fixed step: pending bodies are built, bodies of objects moved by code take the object's
+// world placement, the world steps (8 velocity, 3 position iterations), moving bodies write their
+// placement back to their objects, and then the contacts that began during the step are
+// delivered as OnCollision to every active component of both objects.
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class Engine;
+class Collider2D;
+class Rigidbody2D;
+struct BodyLink;
+
+class PhysicsWorld final : public System {
+public:
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
+    PhysicsWorld();
+    /// Installs itself on the engine at once.
+    explicit PhysicsWorld(Engine& engine);
+    /// Uninstalls itself. @warning Destroy it before its engine (declare it after the engine).
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Adds the world to the engine's systems and publishes it as Engine::Service<PhysicsWorld>;
+    /// components already enabled get their bodies at the next step.
+    void Install(Engine& engine);
+    /// Takes the world off its engine and drops every body; the components keep their settings.
+    void Uninstall();
+    Engine* Host() const { return _engine; }
+
+    /// The world installed on the engine, or nullptr.
+    static PhysicsWorld* Of(const Engine& engine);
+    /// The world of the current engine, or nullptr.
+    static PhysicsWorld* Current();
+
+    Vec2 Gravity() const;
+    void SetGravity(Vec2 gravity); // default (0, -9.81)
+
+    /// The collider that contains a world point, or nullptr. Of several, the one with the lowest
+    /// world z (nearest the camera), then the one that got its shape first. Sensors count.
+    Collider2D* OverlapPoint(Vec2 world);
+
+    /// Bodies in the simulation now (pending ones are built first).
+    int BodyCount();
+    /// True while Box2D steps; no body may be made or destroyed then.
+    bool IsStepping() const { return _stepping; }
+
+    void FixedStep(float dt) override;
+    void ComponentDestroyed(Component& component) override;
+
+private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    class ContactRecorder;
+    struct ContactEvent {
+        SlotId a, b;
+        Vec2 point;
+        Vec2 velocityA, velocityB; // of each body at the contact point
+    };
+
+    /// An object's physics components changed: its bodies are brought in line at the next safe
+    /// point (before a step or a query), never inside a step.
+    void MarkDirty(Object& object);
+    /// Builds and drops bodies and fixtures for every dirty object.
+    void ApplyPending();
+    void Reconcile(Object& object);
+    void CreateBody(Rigidbody2D& rb);
+    void DestroyBody(BodyLink& link);
+    void CreateFixture(Collider2D& collider, b2Body& body);
+    void DestroyFixture(Collider2D& collider);
+    void ApplyMass(Rigidbody2D& rb);
+    void ReleaseAll();
+    void SyncBeforeStep();
+    void WriteBackAfterStep();
+    void DispatchContacts();
+
+    Engine* _engine = nullptr;
+    std::unique_ptr<b2World> _world;
+    std::unique_ptr<ContactRecorder> _recorder;
+    std::vector<ContactEvent> _contacts;
+    std::vector<SlotId> _dirty;
+    std::unordered_set<std::uint64_t> _dirtySet; // Packed() ids in _dirty
+    std::vector<Collider2D*> _rescaled;
+    std::uint64_t _fixtureSerial = 0;
+    bool _stepping = false;
+};
+
+} // namespace engine
