@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -14,14 +15,34 @@ void Button::Press() {
 void Toggle::SetIsOn(bool on) {
     if (_isOn == on) return;
     _isOn = on;
+    ShowState();
     const auto listeners = _listeners;
     for (const auto& l : listeners)
         l(on);
 }
 
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    _isOn = on;
+    ShowState();
+}
+
 void Toggle::Press() {
     if (!interactable || !IsActiveAndEnabled()) return;
     SetIsOn(!_isOn);
+}
+
+void Toggle::ShowState() {
+    Object* graphic = onGraphic.Get();
+    if (!graphic) graphic = Owner().FindChild("Checkmark");
+    if (!graphic) return;
+    // Hiding the toggle's own object (or an ancestor) would switch the toggle itself off.
+    for (const Object* o = &Owner(); o; o = o->Parent())
+        if (o == graphic) {
+            Log::Warning("Toggle '" + Owner().Name() +
+                         "': its on-graphic is its own object or an ancestor; ignored");
+            return;
+        }
+    graphic->SetActive(_isOn);
 }
 
 } // namespace engine

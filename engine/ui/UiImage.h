@@ -5,7 +5,9 @@
 
 namespace engine {
 
-/// A UI picture; with a fill amount below 1 only the left part of it shows (a horizontal bar).
+/// A UI picture stretched over its box and tinted by `color`; without a sprite it is a plain
+/// rectangle of the colour. With a fill amount below 1 only the left part of it shows (a
+/// horizontal bar): the box and the picture are cut at the same fraction.
 class UiImage : public UiElement, public Tintable {
 public:
     Sprite sprite;
@@ -15,6 +17,9 @@ public:
     void SetSprite(const Sprite& s) { sprite = s; }
     Color Tint() const override { return color; }
     void SetTint(Color c) override { color = c; }
+
+protected:
+    void Paint(const UiPaint& paint) override;
 };
 
 } // namespace engine

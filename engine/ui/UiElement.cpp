@@ -1,0 +1,21 @@
+#include "engine/ui/UiElement.h"
+
+#include <cmath>
+
+namespace engine {
+
+float UiPaint::Rotation() const {
+    // Screen y points down: flip it to measure counter-clockwise as seen.
+    return std::atan2(-axisX.y, axisX.x) / kDegToRad;
+}
+
+void UiPaint::Corners(Vec2 size, Vec2 (&out)[4], float x0, float x1, float y0, float y1) const {
+    const float l = (x0 - 0.5f) * size.x, r = (x1 - 0.5f) * size.x;
+    const float b = (y0 - 0.5f) * size.y, t = (y1 - 0.5f) * size.y;
+    out[0] = ToScreen({l, b});
+    out[1] = ToScreen({r, b});
+    out[2] = ToScreen({r, t});
+    out[3] = ToScreen({l, t});
+}
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/ui/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+/// Every character (code point) is 10 wide.
+float Width(std::string_view s) {
+    float w = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) w += 10;
+    return w;
+}
+
+struct WrapCase {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+};
+
+class WrapTextTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapTextTest, BreaksAtSpacesElseBetweenCharacters) {
+    const WrapCase& c = GetParam();
+    EXPECT_EQ(WrapText(c.text, c.width, Width), c.lines) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapTextTest,
+    ::testing::Values(
+        WrapCase{"fits", 100, {"fits"}}, WrapCase{"", 100, {""}},
+        WrapCase{"one two three", 80, {"one two", "three"}},
+        WrapCase{"one two three", 30, {"one", "two", "thr", "ee"}},
+        WrapCase{"a\nb\r\n\nc", 100, {"a", "b", "", "c"}},
+        WrapCase{"abcdef", 0, {"abcdef"}},                  // no box width: line feeds only
+        WrapCase{"abc", 5, {"a", "b", "c"}},                // a character wider than the box
+        WrapCase{"ab  cd", 30, {"ab", "cd"}},               // spaces at a break are dropped
+        WrapCase{"开始游戏吧", 20, {"开始", "游戏", "吧"}}, // no spaces: between characters
+        WrapCase{"Играть сейчас", 60, {"Играть", "сейчас"}}));
+
+} // namespace
