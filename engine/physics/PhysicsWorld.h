@@ -5,7 +5,11 @@
 // Each fixed step: pending bodies are built, bodies of objects moved by code take the object's
 // world placement, the world steps (8 velocity, 3 position iterations), moving bodies write their
 // placement back to their objects, and then the contacts that began during the step are
-// delivered as OnCollision to every active component of both objects.
+// delivered as OnCollision to every active component of both objects: one event per contact
+// start, in the order Box2D reported them. Collision::relativeVelocity is the receiver's velocity
+// minus the other's at the contact point (a body landing on a floor hears a downward one).
+// An event is dropped when either object is gone or being destroyed, also by an earlier hook of
+// the same step. Contacts with a sensor raise no event.
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
