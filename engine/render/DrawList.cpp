@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace engine {
 
@@ -55,7 +56,10 @@ void DrawList::Quad(const DrawLayer& layer, const Vec2 (&corners)[4], Color colo
     _vertices.push_back({corners[2], color, {u1, v0}});
     _vertices.push_back({corners[3], color, {u0, v0}});
     const auto first = static_cast<std::uint32_t>(_indices.size());
-    for (int i : {0, 1, 2, 0, 2, 3})
+    // Top-left, top-right, bottom-right; top-left, bottom-right, bottom-left: the software
+    // renderer recognises an upright quad in this order and copies it as a rectangle (faster,
+    // and exact where its triangle sampler is half a texel off).
+    for (int i : {3, 2, 1, 3, 1, 0})
         _indices.push_back(base + i);
     PushGeometry(layer, texture, blend, first, 6);
 }
@@ -78,22 +82,34 @@ RectF DrawList::SpriteUv(const Sprite& sprite) const {
             float(sprite.rect.h) / h};
 }
 
-void DrawList::SpriteAt(const DrawLayer& layer, const Sprite& sprite, Vec2 position, float rotation,
-                        Vec2 scale, Color tint, bool flipX, bool flipY, BlendMode blend) {
+void DrawList::SpriteAt(const DrawLayer& layer, const Sprite& sprite, Vec2 position,
+                        float rotation, Vec2 scale, Color tint, bool flipX, bool flipY,
+                        BlendMode blend) {
     if (!sprite.Valid()) return;
     const Vec2 size = layer.space == DrawSpace::World
                           ? sprite.WorldSize()
                           : Vec2{float(sprite.rect.w), float(sprite.rect.h)};
     const float w = size.x * scale.x, h = size.y * scale.y;
-    const float x0 = -sprite.pivot.x * w, x1 = (1 - sprite.pivot.x) * w;
-    const float y0 = -sprite.pivot.y * h, y1 = (1 - sprite.pivot.y) * h;
-    const float fx = flipX ? -1.0f : 1.0f, fy = flipY ? -1.0f : 1.0f;
-    const Vec2 local[4] = {
-        {x0 * fx, y0 * fy}, {x1 * fx, y0 * fy}, {x1 * fx, y1 * fy}, {x0 * fx, y1 * fy}};
+    float x0 = -sprite.pivot.x * w, x1 = (1 - sprite.pivot.x) * w;
+    float y0 = -sprite.pivot.y * h, y1 = (1 - sprite.pivot.y) * h;
+    // A flip mirrors about the pivot. The quad stays upright and its uv turns round instead,
+    // so that the software renderer still sees an upright rectangle.
+    RectF uv = SpriteUv(sprite);
+    if (flipX) {
+        std::swap(x0, x1);
+        x0 = -x0, x1 = -x1;
+        uv = {uv.x + uv.w, uv.y, -uv.w, uv.h};
+    }
+    if (flipY) {
+        std::swap(y0, y1);
+        y0 = -y0, y1 = -y1;
+        uv = {uv.x, uv.y + uv.h, uv.w, -uv.h};
+    }
+    const Vec2 local[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     Vec2 corners[4];
     for (int i = 0; i < 4; ++i)
         corners[i] = position + ToSpace(layer.space, Rotate(local[i], rotation));
-    Quad(layer, corners, tint, sprite.texture, SpriteUv(sprite), blend);
+    Quad(layer, corners, tint, sprite.texture, uv, blend);
 }
 
 void DrawList::SpriteQuad(const DrawLayer& layer, const Sprite& sprite, const Vec2 (&corners)[4],

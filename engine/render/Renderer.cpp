@@ -14,6 +14,21 @@ namespace engine {
 
 struct Renderer::Scratch {
     std::vector<SDL_Vertex> vertices;
+    // The software renderer ignores additive and multiply blending on untextured rectangles;
+    // such geometry samples a white pixel instead.
+    SDL_Texture* white = nullptr;
+    SDL_Texture* White(SDL_Renderer* device) {
+        if (!white) {
+            white = SDL_CreateTexture(device, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+            const Uint32 pixel = 0xFFFFFFFFu;
+            if (white) SDL_UpdateTexture(white, nullptr, &pixel, 4);
+        }
+        return white;
+    }
+    void Release() {
+        if (white) SDL_DestroyTexture(white);
+        white = nullptr;
+    }
 };
 
 namespace {
@@ -86,6 +101,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Engine& engine, SDL_Window* 
 }
 
 Renderer::~Renderer() {
+    _scratch->Release();
     _textures.ReleaseDeviceTextures();
     _text.ReleaseDeviceTextures();
     if (_device) SDL_DestroyRenderer(_device);
@@ -104,6 +120,7 @@ Renderer* Renderer::Current() {
 bool Renderer::MakeOffscreenTarget(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
+    _scratch->Release();
     _textures.ReleaseDeviceTextures();
     _text.ReleaseDeviceTextures();
     if (_device) SDL_DestroyRenderer(_device);
@@ -284,6 +301,7 @@ void Renderer::DrawCommands(const DrawList& list) {
         // A batch: following geometry of the same texture, blend and clip.
         SDL_Texture* tex = c.texture ? _textures.DeviceTexture(_device, c.texture) : nullptr;
         const bool missing = c.texture != 0 && !tex;
+        if (c.texture == 0 && c.blend != BlendMode::Alpha) tex = _scratch->White(_device);
         std::size_t end = k;
         while (end < order.size()) {
             const DrawList::Command& n = commands[order[end]];

@@ -1,0 +1,78 @@
+#pragma once
+// Runs the engine in an SDL2 window: events to input and application calls, the frame paced
+// to the target frame rate, drawing through the window's renderer.
+#include "engine/backend/FramePacer.h"
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/backend/UrlOpener.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowConfig {
+    int width = 540;
+    int height = 960;
+    std::string title = "Glimmet";
+    EngineConfig engine;
+    std::vector<Installer> installers;
+};
+
+class WindowedRunner {
+public:
+    explicit WindowedRunner(WindowConfig config = {});
+    ~WindowedRunner();
+    WindowedRunner(const WindowedRunner&) = delete;
+    WindowedRunner& operator=(const WindowedRunner&) = delete;
+
+    /// Whether a display is there to open a window on (DISPLAY or WAYLAND_DISPLAY set).
+    static bool DisplayAvailable();
+
+    /// Opens the window and its renderer. On failure (no display, SDL refuses) says why on
+    /// stderr and returns false; the program can then exit cleanly.
+    bool Open();
+    /// The engine exists from construction; build the scene after Open, since the texture
+    /// store comes with the renderer.
+    Engine& GetEngine() { return *_engine; }
+    Renderer* GetRenderer() { return _renderer.get(); }
+    void Install(const Installer& installer);
+
+    /// Runs frames until the window closes or the game quits; returns the exit status (0).
+    int Run();
+    /// Handles one SDL event (exposed for the event mapping's own checks).
+    void HandleEvent(const SDL_Event& event);
+    bool Minimized() const { return _minimized; }
+    bool CloseRequested() const { return _closeRequested; }
+    /// CPU time over wall time of the frame waits so far (the cost of pacing).
+    double WaitCpuShare() const;
+    const FramePacer& Pacer() const { return _pacer; }
+
+private:
+    void UpdateScreenSize();
+    Vec2 ToPixels(float windowX, float windowY) const;
+    void ApplySettings();
+    void SendQuitOnce();
+
+    WindowConfig _config;
+    std::unique_ptr<Engine> _engine;
+    std::vector<std::shared_ptr<void>> _installed;
+    SDL_Window* _window = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+    bool _sdlStarted = false;
+    bool _minimized = false;
+    bool _closeRequested = false;
+    bool _vsync = false;
+    bool _screenSaverOff = false;
+    bool _quitSent = false;
+    long long _finger = 0; // the finger that acts as the pointer, while _fingerDown
+    bool _fingerDown = false;
+    FramePacer _pacer;
+    UrlOpener _urlOpener;
+};
+
+} // namespace engine
