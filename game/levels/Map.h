@@ -1,8 +1,9 @@
 #pragma once
 // One level: its fixed parameters and the player's progress on it. The members, in this order,
 // are exactly what the level list file stores for each level.
+#include "game/levels/InlineVector.h"
+
 #include <cstdint>
-#include <vector>
 
 class Map {
 public:
@@ -12,8 +13,9 @@ public:
     std::int32_t Level;       ///< 1-based; equals the record's position in the level list + 1
     std::int32_t TargetScore; ///< score to reach before the time runs out
     float LimitTime;          ///< seconds
-    /// Colours in play (identifiers 1 to 8); the board draws from entries 0 to 4.
-    std::vector<std::int32_t> Fruits;
+    /// Colours in play (identifiers 1 to 8); the board draws from entries 0 to 4. Generated
+    /// levels carry 7 entries, which fit without a heap allocation.
+    InlineVector<std::int32_t, 7> Fruits;
     std::int32_t Freeze; ///< ice items placed at the start
     std::int32_t Power1; ///< bombs placed at the start
     std::int32_t Power2; ///< stripes placed at the start

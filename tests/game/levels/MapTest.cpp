@@ -7,7 +7,7 @@ TEST(Map, NewRecordIsLevelZeroWithFiveZeroColoursNeitherLockedNorWon) {
     EXPECT_EQ(m.Level, 0);
     EXPECT_EQ(m.TargetScore, 0);
     EXPECT_EQ(m.LimitTime, 0.0f);
-    EXPECT_EQ(m.Fruits, std::vector<std::int32_t>(5, 0));
+    EXPECT_EQ(m.Fruits, (InlineVector<std::int32_t, 7>{0, 0, 0, 0, 0}));
     EXPECT_EQ(m.Freeze + m.Power1 + m.Power2 + m.Power3 + m.Stars + m.HightScore, 0);
     EXPECT_FALSE(m.Locked);
     EXPECT_FALSE(m.Win);

@@ -1,0 +1,919 @@
+#include "platform/nrbf/Reader.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace platform::nrbf {
+
+static_assert(std::endian::native == std::endian::little,
+              "primitive arrays are kept as the little-endian bytes of the stream");
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::int32_t kMaxRank = 32;
+
+// How a member of a class with member types is read: a bare value of 1, 2, 4 or 8 bytes, a
+// Boolean (1 byte, normalised), a bare Char or Decimal (variable length), or a record.
+constexpr std::uint8_t kOpRecord = 0;
+constexpr std::uint8_t kOpBoolean = 0x11;
+constexpr std::uint8_t kOpVariable = 0x20;
+
+std::uint8_t OpOf(const TypeInfo& t) {
+    if (t.binary != BinaryType::Primitive) return kOpRecord;
+    if (t.primitive == PrimitiveType::Boolean) return kOpBoolean;
+    const std::size_t size = PrimitiveSize(t.primitive);
+    return size ? static_cast<std::uint8_t>(size) : kOpVariable;
+}
+
+// What a slot's declared type lets a reference or an inline object be.
+enum Expect : std::uint8_t {
+    kAny,
+    kString,
+    kPrimitiveArray,
+    kStringArray,
+    kObjectArray,
+    kClassObject,
+    kArrayObject,
+};
+
+struct Failure {
+    std::size_t offset; // npos: found after the last record
+    std::string message;
+};
+
+const char* RecordName(std::uint8_t t) {
+    switch (static_cast<RecordType>(t)) {
+    case RecordType::SerializedStreamHeader:
+        return "SerializedStreamHeader";
+    case RecordType::ClassWithId:
+        return "ClassWithId";
+    case RecordType::SystemClassWithMembers:
+        return "SystemClassWithMembers";
+    case RecordType::ClassWithMembers:
+        return "ClassWithMembers";
+    case RecordType::SystemClassWithMembersAndTypes:
+        return "SystemClassWithMembersAndTypes";
+    case RecordType::ClassWithMembersAndTypes:
+        return "ClassWithMembersAndTypes";
+    case RecordType::BinaryObjectString:
+        return "BinaryObjectString";
+    case RecordType::BinaryArray:
+        return "BinaryArray";
+    case RecordType::MemberPrimitiveTyped:
+        return "MemberPrimitiveTyped";
+    case RecordType::MemberReference:
+        return "MemberReference";
+    case RecordType::ObjectNull:
+        return "ObjectNull";
+    case RecordType::MessageEnd:
+        return "MessageEnd";
+    case RecordType::BinaryLibrary:
+        return "BinaryLibrary";
+    case RecordType::ObjectNullMultiple256:
+        return "ObjectNullMultiple256";
+    case RecordType::ObjectNullMultiple:
+        return "ObjectNullMultiple";
+    case RecordType::ArraySinglePrimitive:
+        return "ArraySinglePrimitive";
+    case RecordType::ArraySingleObject:
+        return "ArraySingleObject";
+    case RecordType::ArraySingleString:
+        return "ArraySingleString";
+    case RecordType::MethodCall:
+        return "MethodCall";
+    case RecordType::MethodReturn:
+        return "MethodReturn";
+    }
+    return nullptr;
+}
+
+bool IsObjectRecord(std::uint8_t t) {
+    switch (static_cast<RecordType>(t)) {
+    case RecordType::ClassWithId:
+    case RecordType::SystemClassWithMembers:
+    case RecordType::ClassWithMembers:
+    case RecordType::SystemClassWithMembersAndTypes:
+    case RecordType::ClassWithMembersAndTypes:
+    case RecordType::BinaryObjectString:
+    case RecordType::BinaryArray:
+    case RecordType::ArraySinglePrimitive:
+    case RecordType::ArraySingleObject:
+    case RecordType::ArraySingleString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "T[]", "T[,]": a final bracket group of commas only. A generic name ("List`1[[Map, Lib]]")
+// also ends in a bracket, but its group holds a type.
+bool NamesArray(std::string_view name) {
+    if (name.size() < 2 || name.back() != ']') return false;
+    const std::size_t open = name.rfind('[');
+    if (open == std::string_view::npos) return false;
+    for (std::size_t i = open + 1; i + 1 < name.size(); ++i)
+        if (name[i] != ',') return false;
+    return true;
+}
+
+Expect ExpectOf(const TypeInfo& t) {
+    switch (t.binary) {
+    case BinaryType::String:
+        return kString;
+    case BinaryType::PrimitiveArray:
+        return kPrimitiveArray;
+    case BinaryType::StringArray:
+        return kStringArray;
+    case BinaryType::ObjectArray:
+        return kObjectArray;
+    case BinaryType::SystemClass:
+    case BinaryType::Class:
+        return t.arrayName ? kArrayObject : kClassObject;
+    default:
+        return kAny;
+    }
+}
+
+const char* ExpectName(std::uint8_t e) {
+    switch (e) {
+    case kString:
+        return "a string";
+    case kPrimitiveArray:
+        return "a primitive array";
+    case kStringArray:
+        return "a string array";
+    case kObjectArray:
+        return "an object array";
+    case kClassObject:
+        return "a class object";
+    case kArrayObject:
+        return "an array";
+    default:
+        return "an object";
+    }
+}
+
+const char* KindName(ObjectKind k) {
+    switch (k) {
+    case ObjectKind::Class:
+        return "a class object";
+    case ObjectKind::String:
+        return "a string";
+    case ObjectKind::PrimitiveArray:
+        return "a primitive array";
+    case ObjectKind::ObjectArray:
+        return "an object array";
+    }
+    return "an object";
+}
+
+} // namespace
+
+class Parser {
+public:
+    Parser(std::string_view in, Graph& g, const ReadOptions& o)
+        : _begin(reinterpret_cast<const unsigned char*>(in.data())), _p(_begin),
+          _end(_begin + in.size()), _g(g), _o(o) {}
+
+    void Run();
+
+private:
+    struct Frame {
+        bool isClass;
+        std::uint32_t object;
+        std::uint32_t next;  // members or elements done
+        std::uint32_t total; // members or elements in all
+        std::uint32_t info;  // class: ClassInfo; array: element TypeInfo
+        std::uint32_t base;  // class: first member value; array: first item in _scratch
+    };
+
+    [[noreturn]] void Fail(std::string message) const {
+        throw Failure{_recordStart, std::move(message)};
+    }
+    std::size_t Remaining() const { return static_cast<std::size_t>(_end - _p); }
+    void Need(std::size_t n) const {
+        if (Remaining() < n)
+            Fail("truncated: " + std::to_string(n) + " bytes needed, " +
+                 std::to_string(Remaining()) + " left");
+    }
+    std::uint8_t U8() {
+        Need(1);
+        return *_p++;
+    }
+    std::uint64_t Le(std::size_t n) {
+        Need(n);
+        std::uint64_t v = 0;
+        switch (n) {
+        case 1:
+            v = *_p;
+            break;
+        case 2: {
+            std::uint16_t x;
+            std::memcpy(&x, _p, 2);
+            v = x;
+            break;
+        }
+        case 4: {
+            std::uint32_t x;
+            std::memcpy(&x, _p, 4);
+            v = x;
+            break;
+        }
+        default:
+            std::memcpy(&v, _p, 8);
+            break;
+        }
+        _p += n;
+        return v;
+    }
+    std::int32_t I32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Le(4))); }
+    std::uint32_t Count(const char* what, std::uint32_t max) {
+        const std::int32_t n = I32();
+        if (n < 0) Fail(std::string(what) + " is negative");
+        if (static_cast<std::uint32_t>(n) > max)
+            Fail(std::string(what) + " " + std::to_string(n) + " is over the limit of " +
+                 std::to_string(max));
+        return static_cast<std::uint32_t>(n);
+    }
+    std::uint8_t NextRecord() {
+        _recordStart = static_cast<std::size_t>(_p - _begin);
+        if (++_records > _o.maxRecords)
+            Fail("more than " + std::to_string(_o.maxRecords) + " records");
+        return U8();
+    }
+
+    TextRef Lps();
+    std::uint32_t CharBytes(const unsigned char* p, std::size_t left, std::uint32_t* codePoint);
+    void ReadBare(PrimitiveType p, Value& out);
+    TypeInfo ReadTypeInfo(std::uint8_t binaryType);
+    std::int32_t ObjectId();
+    std::int32_t LibraryId();
+    void ReadLibrary();
+    Object& NewObject(std::int32_t id, ObjectKind kind, RecordType record);
+    void PushFrame(bool isClass, std::uint32_t object, std::uint32_t total, std::uint32_t info,
+                   std::uint32_t base);
+    std::uint32_t ReadClassInfo(bool hasTypes, bool hasLibrary);
+    std::uint32_t BeginClass(std::int32_t id, std::uint32_t classIndex, RecordType record);
+    std::uint32_t BeginArray(std::int32_t id, RecordType record, std::uint32_t typeIndex,
+                             std::uint32_t length, std::uint32_t shape);
+    std::uint32_t ReadPrimitiveArray(std::int32_t id, RecordType record, PrimitiveType p,
+                                     std::uint32_t length, std::uint32_t shape);
+    std::uint32_t ReadObject(std::uint8_t record);
+    void ReadSlot(const TypeInfo* declared, bool inArray, std::uint32_t left, std::uint32_t dest);
+    void SweepClass();
+    void SweepArray();
+    void Finish();
+    void Resolve(std::int32_t rootId);
+
+    const unsigned char* _begin;
+    const unsigned char* _p;
+    const unsigned char* _end;
+    Graph& _g;
+    const ReadOptions& _o;
+    std::vector<Frame> _frames;
+    PodVector<Value> _scratch;             // items of the arrays being read, the innermost on top
+    PodVector<std::uint32_t> _objectSlots; // values that name objects, to resolve and check
+    bool _pending = false;                 // the object just read pushed its frame
+    std::uint32_t _records = 0;
+    std::size_t _recordStart = 0;
+};
+
+TextRef Parser::Lps() {
+    std::uint32_t len = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t b = U8();
+        if (shift == 28 && (b & 0xF8)) Fail("string length does not fit 31 bits");
+        len |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+    }
+    if (len > _o.maxStringBytes)
+        Fail("string of " + std::to_string(len) + " bytes is over the limit of " +
+             std::to_string(_o.maxStringBytes));
+    Need(len);
+    const TextRef t{static_cast<std::uint32_t>(_g._text.size()), len};
+    _g._text.append(reinterpret_cast<const char*>(_p), len);
+    _p += len;
+    return t;
+}
+
+// One UTF-16 unit as UTF-8 (1 to 3 bytes): its length, or 0 when malformed.
+std::uint32_t Parser::CharBytes(const unsigned char* p, std::size_t left, std::uint32_t* cp) {
+    if (left == 0) return 0;
+    const unsigned b0 = p[0];
+    if (b0 < 0x80) {
+        *cp = b0;
+        return 1;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        if (left < 2 || (p[1] & 0xC0) != 0x80) return 0;
+        *cp = ((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+        return 2;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (left < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
+        if (b0 == 0xE0 && p[1] < 0xA0) return 0; // overlong
+        *cp = ((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        return 3;
+    }
+    return 0;
+}
+
+void Parser::ReadBare(PrimitiveType p, Value& out) {
+    out._kind = ValueKind::Primitive;
+    out._primitive = p;
+    if (const std::size_t size = PrimitiveSize(p)) {
+        out._bits = Le(size);
+        if (p == PrimitiveType::Boolean) out._bits = out._bits != 0;
+        return;
+    }
+    if (p == PrimitiveType::Char) {
+        std::uint32_t cp = 0;
+        const std::uint32_t n = CharBytes(_p, Remaining(), &cp);
+        if (n == 0) Fail(Remaining() ? "malformed UTF-8 in a Char" : "truncated in a Char");
+        _p += n;
+        out._bits = cp;
+        return;
+    }
+    if (p == PrimitiveType::Decimal) {
+        const TextRef t = Lps();
+        out._bits = t.offset | (static_cast<std::uint64_t>(t.size) << 32);
+        return;
+    }
+    Fail("primitive type " + std::to_string(static_cast<int>(p)) + " is not a value type");
+}
+
+TypeInfo Parser::ReadTypeInfo(std::uint8_t binaryType) {
+    TypeInfo t;
+    if (binaryType > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
+        Fail("unknown binary type " + std::to_string(binaryType));
+    t.binary = static_cast<BinaryType>(binaryType);
+    switch (t.binary) {
+    case BinaryType::Primitive:
+    case BinaryType::PrimitiveArray:
+        t.primitive = static_cast<PrimitiveType>(U8());
+        if (!IsValuePrimitive(t.primitive))
+            Fail("primitive type " + std::to_string(static_cast<int>(t.primitive)) +
+                 " cannot type a member or an array");
+        break;
+    case BinaryType::SystemClass:
+        t.className = Lps();
+        t.arrayName = NamesArray(_g.Text(t.className));
+        break;
+    case BinaryType::Class:
+        t.className = Lps();
+        t.arrayName = NamesArray(_g.Text(t.className));
+        t.libraryId = LibraryId();
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+std::int32_t Parser::ObjectId() {
+    const std::int32_t id = I32();
+    if (id == 0) Fail("object id 0");
+    return id;
+}
+
+std::int32_t Parser::LibraryId() {
+    const std::int32_t id = I32();
+    if (id == 0) Fail("library id 0");
+    return id;
+}
+
+void Parser::ReadLibrary() {
+    const std::int32_t id = LibraryId();
+    const TextRef name = Lps();
+    if (!_g._libraryIds.Insert(id, static_cast<std::uint32_t>(_g._libraries.size())))
+        Fail("duplicate library id " + std::to_string(id));
+    _g._libraries.push_back(name);
+}
+
+// A new object, filled in place (a copy of a freshly built local would stall on its reload);
+// the reference holds until the next object is added.
+Object& Parser::NewObject(std::int32_t id, ObjectKind kind, RecordType record) {
+    const auto index = static_cast<std::uint32_t>(_g._objects.size());
+    if (!_g._ids.Insert(id, index)) Fail("duplicate object id " + std::to_string(id));
+    Object& o = *_g._objects.Extend(1);
+    o.id = id;
+    o.kind = kind;
+    o.record = record;
+    o.primitive = PrimitiveType::None;
+    o.info = 0;
+    o.first = 0;
+    o.count = 0;
+    o.length = 0;
+    o.shape = Object::kNoShape;
+    return o;
+}
+
+void Parser::PushFrame(bool isClass, std::uint32_t object, std::uint32_t total, std::uint32_t info,
+                       std::uint32_t base) {
+    Frame& f = _frames.emplace_back();
+    f.isClass = isClass;
+    f.object = object;
+    f.next = 0;
+    f.total = total;
+    f.info = info;
+    f.base = base;
+    _pending = true;
+}
+
+// ClassInfo, then MemberTypeInfo and LibraryId where the record has them. Returns the object.
+std::uint32_t Parser::ReadClassInfo(bool hasTypes, bool hasLibrary) {
+    const std::int32_t id = ObjectId();
+    ClassInfo c;
+    c.name = Lps();
+    c.memberCount = Count("member count", _o.maxMembers);
+    Need(c.memberCount); // every name takes a byte at least
+    c.firstMember = static_cast<std::uint32_t>(_g._memberNames.size());
+    c.hasTypes = hasTypes;
+    for (std::uint32_t i = 0; i < c.memberCount; ++i)
+        _g._memberNames.push_back(Lps());
+    // Types stay parallel to names; a class without types gets placeholders.
+    const std::size_t typesAt = _g._memberTypes.size();
+    _g._memberTypes.resize(typesAt + c.memberCount);
+    _g._memberOps.resize(typesAt + c.memberCount, kOpRecord);
+    if (hasTypes) {
+        Need(c.memberCount);
+        const unsigned char* codes = _p;
+        _p += c.memberCount;
+        for (std::uint32_t i = 0; i < c.memberCount; ++i) {
+            _g._memberTypes[typesAt + i] = ReadTypeInfo(codes[i]);
+            _g._memberOps[typesAt + i] = OpOf(_g._memberTypes[typesAt + i]);
+        }
+    }
+    if (hasLibrary) c.libraryId = LibraryId();
+    const auto classIndex = static_cast<std::uint32_t>(_g._classes.size());
+    _g._classes.push_back(c);
+    const RecordType record =
+        hasTypes ? (hasLibrary ? RecordType::ClassWithMembersAndTypes
+                               : RecordType::SystemClassWithMembersAndTypes)
+                 : (hasLibrary ? RecordType::ClassWithMembers : RecordType::SystemClassWithMembers);
+    return BeginClass(id, classIndex, record);
+}
+
+std::uint32_t Parser::BeginClass(std::int32_t id, std::uint32_t classIndex, RecordType record) {
+    const std::uint32_t members = _g._classes[classIndex].memberCount;
+    Need(members); // every value takes a byte at least
+    const auto index = static_cast<std::uint32_t>(_g._objects.size());
+    const auto first = static_cast<std::uint32_t>(_g._values.size());
+    Object& o = NewObject(id, ObjectKind::Class, record);
+    o.info = classIndex;
+    o.first = first;
+    o.count = members;
+    _g._values.resize(first + members);
+    if (members) PushFrame(true, index, members, classIndex, first);
+    return index;
+}
+
+std::uint32_t Parser::BeginArray(std::int32_t id, RecordType record, std::uint32_t typeIndex,
+                                 std::uint32_t length, std::uint32_t shape) {
+    Need(length ? 1 : 0); // items come as records; a run of nulls may stand for many
+    const auto index = static_cast<std::uint32_t>(_g._objects.size());
+    Object& o = NewObject(id, ObjectKind::ObjectArray, record);
+    o.info = typeIndex;
+    o.length = length;
+    o.shape = shape;
+    o.first = static_cast<std::uint32_t>(_g._values.size());
+    // Items go on top of _scratch, after the item (if any) that holds this array.
+    if (length)
+        PushFrame(false, index, length, typeIndex, static_cast<std::uint32_t>(_scratch.size()));
+    return index;
+}
+
+std::uint32_t Parser::ReadPrimitiveArray(std::int32_t id, RecordType record, PrimitiveType p,
+                                         std::uint32_t length, std::uint32_t shape) {
+    const auto first = static_cast<std::uint32_t>(_g._data.size());
+    if (const std::size_t size = PrimitiveSize(p)) {
+        const std::size_t bytes = static_cast<std::size_t>(length) * size;
+        Need(bytes);
+        if (p == PrimitiveType::Boolean) {
+            _g._data.resize(first + bytes);
+            for (std::size_t i = 0; i < bytes; ++i)
+                _g._data[first + i] = _p[i] ? 1 : 0;
+        } else {
+            _g._data.append(reinterpret_cast<const char*>(_p), bytes);
+        }
+        _p += bytes;
+    } else if (p == PrimitiveType::Char) {
+        Need(length);
+        const unsigned char* start = _p;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            std::uint32_t cp = 0;
+            const std::uint32_t n = CharBytes(_p, Remaining(), &cp);
+            if (n == 0) Fail("malformed or truncated UTF-8 in a Char array");
+            _p += n;
+        }
+        _g._data.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(_p - start));
+    } else if (p == PrimitiveType::Decimal) {
+        Need(length);
+        const unsigned char* start = _p;
+        const std::size_t textAt = _g._text.size();
+        for (std::uint32_t i = 0; i < length; ++i)
+            Lps();
+        _g._text.resize(textAt); // kept as the raw records below
+        _g._data.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(_p - start));
+    } else {
+        Fail("primitive type " + std::to_string(static_cast<int>(p)) + " cannot be an array's");
+    }
+    const auto index = static_cast<std::uint32_t>(_g._objects.size());
+    Object& o = NewObject(id, ObjectKind::PrimitiveArray, record);
+    o.primitive = p;
+    o.length = length;
+    o.shape = shape;
+    o.first = first;
+    o.count = static_cast<std::uint32_t>(_g._data.size() - first);
+    return index;
+}
+
+// An object record after its type byte. Returns the object's index; an object with members or
+// items has its frame pushed (and _pending set).
+std::uint32_t Parser::ReadObject(std::uint8_t record) {
+    switch (static_cast<RecordType>(record)) {
+    case RecordType::ClassWithId: {
+        const std::int32_t id = ObjectId();
+        const std::int32_t metadataId = I32();
+        const std::uint32_t meta = _g._ids.Find(metadataId);
+        if (meta == kNone)
+            Fail("ClassWithId refers to metadata id " + std::to_string(metadataId) +
+                 ", which no earlier class has");
+        if (_g._objects[meta].kind != ObjectKind::Class)
+            Fail("ClassWithId refers to metadata id " + std::to_string(metadataId) +
+                 ", which is not a class");
+        return BeginClass(id, _g._objects[meta].info, RecordType::ClassWithId);
+    }
+    case RecordType::SystemClassWithMembers:
+        return ReadClassInfo(false, false);
+    case RecordType::ClassWithMembers:
+        return ReadClassInfo(false, true);
+    case RecordType::SystemClassWithMembersAndTypes:
+        return ReadClassInfo(true, false);
+    case RecordType::ClassWithMembersAndTypes:
+        return ReadClassInfo(true, true);
+    case RecordType::BinaryObjectString: {
+        const std::int32_t id = ObjectId();
+        const TextRef t = Lps();
+        const auto index = static_cast<std::uint32_t>(_g._objects.size());
+        Object& o = NewObject(id, ObjectKind::String, RecordType::BinaryObjectString);
+        o.first = t.offset;
+        o.count = t.size;
+        return index;
+    }
+    case RecordType::BinaryArray: {
+        const std::int32_t id = ObjectId();
+        const std::uint8_t type = U8();
+        if (type > static_cast<std::uint8_t>(BinaryArrayType::RectangularOffset))
+            Fail("unknown BinaryArray type " + std::to_string(type));
+        const auto arrayType = static_cast<BinaryArrayType>(type);
+        const std::int32_t rank = I32();
+        const bool rectangular = arrayType == BinaryArrayType::Rectangular ||
+                                 arrayType == BinaryArrayType::RectangularOffset;
+        if (rank < 1 || rank > kMaxRank || (!rectangular && rank != 1))
+            Fail("BinaryArray of rank " + std::to_string(rank));
+        const bool offsets = arrayType == BinaryArrayType::SingleOffset ||
+                             arrayType == BinaryArrayType::JaggedOffset ||
+                             arrayType == BinaryArrayType::RectangularOffset;
+        const auto shape = static_cast<std::uint32_t>(_g._shapes.size());
+        _g._shapes.push_back(type);
+        _g._shapes.push_back(rank);
+        std::uint64_t total = 1;
+        for (std::int32_t d = 0; d < rank; ++d) {
+            const std::uint32_t n = Count("array length", _o.maxArrayLength);
+            total *= n;
+            if (total > _o.maxArrayLength)
+                Fail("array of more than " + std::to_string(_o.maxArrayLength) + " elements");
+            _g._shapes.push_back(static_cast<std::int32_t>(n));
+        }
+        for (std::int32_t d = 0; d < rank; ++d)
+            _g._shapes.push_back(offsets ? I32() : 0);
+        const TypeInfo element = ReadTypeInfo(U8());
+        const auto length = static_cast<std::uint32_t>(total);
+        if (element.binary == BinaryType::Primitive)
+            return ReadPrimitiveArray(id, RecordType::BinaryArray, element.primitive, length,
+                                      shape);
+        const auto typeIndex = static_cast<std::uint32_t>(_g._elementTypes.size());
+        _g._elementTypes.push_back(element);
+        return BeginArray(id, RecordType::BinaryArray, typeIndex, length, shape);
+    }
+    case RecordType::ArraySinglePrimitive: {
+        const std::int32_t id = ObjectId();
+        const std::uint32_t length = Count("array length", _o.maxArrayLength);
+        const auto p = static_cast<PrimitiveType>(U8());
+        return ReadPrimitiveArray(id, RecordType::ArraySinglePrimitive, p, length,
+                                  Object::kNoShape);
+    }
+    case RecordType::ArraySingleObject:
+    case RecordType::ArraySingleString: {
+        const std::int32_t id = ObjectId();
+        const std::uint32_t length = Count("array length", _o.maxArrayLength);
+        // The two standard element types sit at 0 (Object) and 1 (String).
+        const bool strings = record == static_cast<std::uint8_t>(RecordType::ArraySingleString);
+        return BeginArray(id, static_cast<RecordType>(record), strings ? 1 : 0, length,
+                          Object::kNoShape);
+    }
+    default:
+        break;
+    }
+    Fail("not an object record");
+}
+
+// One member value or array item given as a record (anything but a bare primitive), stored at
+// dest in _scratch (array items) or in the graph's values. The value is written field by field
+// once its record is read: reading may grow either vector.
+void Parser::ReadSlot(const TypeInfo* declared, bool inArray, std::uint32_t left,
+                      std::uint32_t dest) {
+    const auto at = [&]() -> Value& { return inArray ? _scratch[dest] : _g._values[dest]; };
+    // Read the declared type now: reading an inline object may move the type tables.
+    const Expect expect = declared ? ExpectOf(*declared) : kAny;
+    const PrimitiveType expectPrimitive = declared ? declared->primitive : PrimitiveType::None;
+    for (;;) {
+        const std::uint8_t t = NextRecord();
+        ValueKind kind = ValueKind::Null;
+        std::uint32_t aux = 1;
+        std::uint64_t bits = 0;
+        switch (static_cast<RecordType>(t)) {
+        case RecordType::BinaryLibrary:
+            ReadLibrary();
+            continue;
+        case RecordType::MemberReference: {
+            const std::int32_t id = I32();
+            if (id == 0) Fail("reference to id 0");
+            kind = ValueKind::Object;
+            bits = static_cast<std::uint32_t>(id);
+            aux = kNone; // resolved once every object is known
+            break;
+        }
+        case RecordType::ObjectNull:
+            break;
+        case RecordType::ObjectNullMultiple256:
+        case RecordType::ObjectNullMultiple: {
+            if (!inArray) Fail(std::string(RecordName(t)) + " outside an array");
+            aux = t == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple)
+                      ? Count("null count", _o.maxArrayLength)
+                      : U8();
+            if (aux == 0) Fail("a run of 0 nulls");
+            if (aux > left)
+                Fail("a run of " + std::to_string(aux) + " nulls where " + std::to_string(left) +
+                     " elements are left");
+            break;
+        }
+        case RecordType::MemberPrimitiveTyped:
+            if (expect != kAny)
+                Fail(std::string("a typed primitive where ") + ExpectName(expect) + " is declared");
+            ReadBare(static_cast<PrimitiveType>(U8()), at());
+            return;
+        default: {
+            if (!IsObjectRecord(t)) {
+                const char* name = RecordName(t);
+                Fail(name ? std::string(name) + " where a value belongs"
+                          : "unknown record type " + std::to_string(t));
+            }
+            aux = ReadObject(t);
+            kind = ValueKind::Object;
+            bits = static_cast<std::uint32_t>(_g._objects[aux].id);
+            break;
+        }
+        }
+        Value& out = at();
+        out._kind = kind;
+        out._primitive = PrimitiveType::None;
+        out._expect = expect;
+        out._expectPrimitive = expectPrimitive;
+        out._aux = aux;
+        out._bits = bits;
+        return;
+    }
+}
+
+// Reads the members of the class on top of the stack until it is complete (and closed) or one
+// member is an inline object with contents of its own (whose frame is then opened on top).
+void Parser::SweepClass() {
+    const std::size_t fi = _frames.size() - 1; // a child's frame may be pushed after it
+    const std::uint32_t total = _frames[fi].total;
+    const std::uint32_t base = _frames[fi].base;
+    const std::uint32_t info = _frames[fi].info;
+    const std::uint32_t firstMember = _g._classes[info].firstMember;
+    const bool hasTypes = _g._classes[info].hasTypes;
+    std::uint32_t i = _frames[fi].next;
+    while (i < total) {
+        if (hasTypes) {
+            // The bare primitives up to the next member given as a record, in one sweep. The
+            // tables are fetched again after every record: an inline object may move them.
+            const std::uint8_t* ops = _g._memberOps.data() + firstMember;
+            const TypeInfo* types = _g._memberTypes.data() + firstMember;
+            Value* out = _g._values.data() + base;
+            for (; i < total; ++i) {
+                const std::uint8_t op = ops[i];
+                if (op == kOpRecord) break;
+                Value& v = out[i];
+                if (op == kOpVariable) {
+                    ReadBare(types[i].primitive, v); // adds text only: out stays valid
+                    continue;
+                }
+                const std::size_t size = op & 0x0F;
+                if (Remaining() < size) [[unlikely]]
+                    Need(size);
+                std::uint64_t bits = 0;
+                switch (size) {
+                case 1:
+                    bits = *_p;
+                    break;
+                case 2: {
+                    std::uint16_t x;
+                    std::memcpy(&x, _p, 2);
+                    bits = x;
+                    break;
+                }
+                case 4: {
+                    std::uint32_t x;
+                    std::memcpy(&x, _p, 4);
+                    bits = x;
+                    break;
+                }
+                default:
+                    std::memcpy(&bits, _p, 8);
+                    break;
+                }
+                _p += size;
+                if (op == kOpBoolean) bits = bits != 0;
+                v._kind = ValueKind::Primitive;
+                v._primitive = types[i].primitive;
+                v._bits = bits;
+            }
+            if (i == total) break;
+        }
+        const std::uint32_t slot = base + i;
+        ReadSlot(hasTypes ? &_g._memberTypes[firstMember + i] : nullptr, false, 1, slot);
+        ++i;
+        if (_g._values[slot].IsObject()) _objectSlots.push_back(slot);
+        if (_pending) {
+            _pending = false;
+            _frames[fi].next = i;
+            return;
+        }
+    }
+    Finish();
+}
+
+// Reads the items of the array on top of the stack, as SweepClass does members.
+void Parser::SweepArray() {
+    const std::size_t fi = _frames.size() - 1; // a child's frame may be pushed after it
+    const std::uint32_t total = _frames[fi].total;
+    const TypeInfo declared = _g._elementTypes[_frames[fi].info];
+    std::uint32_t next = _frames[fi].next;
+    while (next < total) {
+        const auto item = static_cast<std::uint32_t>(_scratch.size());
+        _scratch.Extend(1); // in place before a child array's items go above it
+        ReadSlot(&declared, true, total - next, item);
+        const Value& v = _scratch[item];
+        next += v.IsNull() ? v._aux : 1;
+        if (_pending) {
+            _pending = false;
+            _frames[fi].next = next;
+            return;
+        }
+    }
+    Finish();
+}
+
+void Parser::Finish() {
+    const Frame f = _frames.back();
+    _frames.pop_back();
+    if (f.isClass) return;
+    Object& o = _g._objects[f.object];
+    o.first = static_cast<std::uint32_t>(_g._values.size());
+    o.count = static_cast<std::uint32_t>(_scratch.size() - f.base);
+    _g._values.append(_scratch.data() + f.base, o.count);
+    _scratch.resize(f.base);
+    for (std::uint32_t i = o.first; i < o.first + o.count; ++i)
+        if (_g._values[i].IsObject()) _objectSlots.push_back(i);
+}
+
+void Parser::Run() {
+    _g.Clear();
+    // Room for a typical stream of this size (a list of small records), so that reading one
+    // grows few buffers; capped, so that a large stream grows them as it goes.
+    const std::size_t bytes = static_cast<std::size_t>(_end - _begin);
+    const auto hint = [&](std::size_t per) { return std::min<std::size_t>(bytes / per, 1u << 16); };
+    _g._objects.reserve(hint(40));
+    _g._values.reserve(hint(6));
+    _g._data.reserve(hint(3));
+    _g._ids.Reserve(static_cast<std::uint32_t>(hint(40)));
+    _scratch.reserve(hint(64));
+    _objectSlots.reserve(hint(24));
+    _g._elementTypes.push_back(TypeInfo{BinaryType::Object});
+    _g._elementTypes.push_back(TypeInfo{BinaryType::String});
+    if (NextRecord() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
+        Fail("the stream does not begin with a SerializedStreamHeader");
+    const std::int32_t rootId = I32();
+    I32(); // header id: no headers are read
+    const std::int32_t major = I32();
+    const std::int32_t minor = I32();
+    if (major != 1 || minor != 0)
+        Fail("format version " + std::to_string(major) + "." + std::to_string(minor));
+    for (;;) {
+        if (!_frames.empty()) {
+            if (_frames.back().isClass)
+                SweepClass();
+            else
+                SweepArray();
+            continue;
+        }
+        const std::uint8_t t = NextRecord();
+        if (t == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
+        if (t == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
+            ReadLibrary();
+            continue;
+        }
+        if (!IsObjectRecord(t)) {
+            const char* name = RecordName(t);
+            Fail(name ? std::string(name) + " outside an object"
+                      : "unknown record type " + std::to_string(t));
+        }
+        ReadObject(t);
+        _pending = false;
+    }
+    if (!_o.allowTrailingBytes && _p != _end)
+        Fail(std::to_string(Remaining()) + " bytes after MessageEnd");
+    _recordStart = std::string::npos;
+    Resolve(rootId);
+}
+
+void Parser::Resolve(std::int32_t rootId) {
+    for (const std::uint32_t slot : _objectSlots) {
+        Value& v = _g._values[slot];
+        if (v._aux == kNone) {
+            v._aux = _g._ids.Find(v.ObjectId());
+            if (v._aux == kNone) Fail("reference to unknown id " + std::to_string(v.ObjectId()));
+        }
+        const Object& t = _g._objects[v._aux];
+        bool ok = true;
+        switch (v._expect) {
+        case kString:
+            ok = t.kind == ObjectKind::String;
+            break;
+        case kPrimitiveArray:
+            ok = t.kind == ObjectKind::PrimitiveArray && t.primitive == v._expectPrimitive;
+            break;
+        case kStringArray:
+            ok = t.kind == ObjectKind::ObjectArray &&
+                 _g._elementTypes[t.info].binary == BinaryType::String;
+            break;
+        case kObjectArray:
+            ok = t.kind == ObjectKind::ObjectArray &&
+                 _g._elementTypes[t.info].binary == BinaryType::Object;
+            break;
+        case kClassObject:
+            ok = t.kind == ObjectKind::Class;
+            break;
+        case kArrayObject:
+            ok = t.kind == ObjectKind::PrimitiveArray || t.kind == ObjectKind::ObjectArray;
+            break;
+        default:
+            break;
+        }
+        if (!ok)
+            Fail("object " + std::to_string(t.id) + " is " + KindName(t.kind) + " where " +
+                 ExpectName(v._expect) + " is declared");
+    }
+    auto checkLibrary = [&](std::int32_t id) {
+        if (_g._libraryIds.Find(id) == kNone)
+            Fail("library id " + std::to_string(id) + " has no BinaryLibrary record");
+    };
+    for (const ClassInfo& c : _g._classes)
+        if (c.libraryId != 0) checkLibrary(c.libraryId);
+    for (const TypeInfo& t : _g._memberTypes)
+        if (t.binary == BinaryType::Class) checkLibrary(t.libraryId);
+    for (const TypeInfo& t : _g._elementTypes)
+        if (t.binary == BinaryType::Class) checkLibrary(t.libraryId);
+    if (rootId != 0) {
+        _g._root = _g._ids.Find(rootId);
+        if (_g._root == kNone) Fail("the root id " + std::to_string(rootId) + " names no object");
+    }
+}
+
+bool Read(std::string_view bytes, Graph& graph, std::string* error, const ReadOptions& options) {
+    if (bytes.size() > 0x7FFFFFFFu) {
+        if (error) *error = "stream larger than 2 GiB";
+        return false;
+    }
+    try {
+        Parser(bytes, graph, options).Run();
+        return true;
+    } catch (const Failure& f) {
+        if (error)
+            *error = f.offset == std::string::npos
+                         ? f.message
+                         : "at byte " + std::to_string(f.offset) + ": " + f.message;
+    } catch (const std::bad_alloc&) {
+        if (error) *error = "out of memory";
+    }
+    return false;
+}
+
+} // namespace platform::nrbf
