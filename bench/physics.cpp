@@ -37,7 +37,7 @@ struct Board {
         Wall(board, {kColumns[6] + kRadius + 0.51f, 7}, {1, 16});
         for (int i = 0; i < 7; ++i)
             for (int j = 0; j < 7; ++j)
-                Item(board, {kColumns[i], (j * 0.8f) * (j / 50.0f + 1) + 2}, sleeping);
+                Item(board, {kColumns[i], SpawnHeight(j)}, sleeping);
         for (int s = 0; s < 3 * kStepsPerCycle; ++s)
             physics.FixedStep(0.02f);
         for (int k = 0; k < 10; ++k) {
@@ -46,8 +46,16 @@ struct Board {
         }
     }
 
+    /// Ten items above the stacks: a row of seven, then three more higher up.
     static Vec2 FallingStart(int k) {
-        return {kColumns[k % 7], 6.0f + 0.9f * static_cast<float>(k / 7)};
+        const int layer = k / 7;
+        return {kColumns[k % 7], 6.0f + 0.9f * static_cast<float>(layer)};
+    }
+
+    /// The spawn height of row j, as the board computes it.
+    static float SpawnHeight(int j) {
+        const auto row = static_cast<float>(j);
+        return (row * 0.8f) * (row / 50.0f + 1) + 2;
     }
 
     void Wall(Object* parent, Vec2 centre, Vec2 size) {

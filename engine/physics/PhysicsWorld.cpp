@@ -104,6 +104,10 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 void PhysicsWorld::Install(Engine& engine) {
     if (_engine == &engine) return;
+    if (Of(engine)) {
+        Log::Error("physics: the engine has a physics world already; this one stays out");
+        return;
+    }
     Uninstall();
     _engine = &engine;
     engine.AddSystem(this);
@@ -198,7 +202,8 @@ void PhysicsWorld::Reconcile(Object& object) {
             def.userData.pointer = reinterpret_cast<uintptr_t>(&c->_ownBody);
             c->_ownBody = {_world->CreateBody(&def), &object, p.XY(), rot};
         }
-        if (!c->_fixture) CreateFixture(*c, own ? *c->_ownBody.body : *rb->_link.body);
+        b2Body* body = rb ? rb->_link.body : c->_ownBody.body;
+        if (!c->_fixture && body) CreateFixture(*c, *body);
     }
     if (rb) ApplyMass(*rb);
 }

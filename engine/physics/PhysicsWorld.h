@@ -44,7 +44,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     /// Adds the world to the engine's systems and publishes it as Engine::Service<PhysicsWorld>;
-    /// components already enabled get their bodies at the next step.
+    /// components already enabled get their bodies at the next step. An engine has one world.
     void Install(Engine& engine);
     /// Takes the world off its engine and drops every body; the components keep their settings.
     void Uninstall();

@@ -144,6 +144,10 @@ TEST(PhysicsInstall, ComponentsEnabledBeforeTheWorldGetBodiesAndLoseThemWithIt) 
         EXPECT_TRUE(circle->HasShape());
         engine.StepFrame(0.1);
         EXPECT_LT(o->Position().y, 0.0f);
+        LogCapture log;
+        PhysicsWorld second(engine);
+        EXPECT_TRUE(log.Contains("has a physics world already"));
+        EXPECT_EQ(PhysicsWorld::Of(engine), &physics);
     }
     EXPECT_EQ(PhysicsWorld::Of(engine), nullptr);
     EXPECT_FALSE(rb->HasBody());
