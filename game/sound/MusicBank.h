@@ -1,0 +1,21 @@
+#pragma once
+// The game's music, composed as fixed patterns and rendered at start-up: calm loops for the
+// menus and livelier ones with drums for level play, ready for the music player's two lists.
+#include "game/sound/Sequencer.h"
+
+#include <vector>
+
+namespace sound {
+
+struct MusicBank {
+    std::vector<Track> MusicMap;    // menus and level pages: slow pads and arpeggios
+    std::vector<Track> MusicMatch3; // level play: drums, bass, lead
+
+    /// The songs as written, before rendering.
+    static std::vector<Song> MapSongs();
+    static std::vector<Song> Match3Songs();
+    /// Renders every song (deterministic: the same samples every run).
+    static MusicBank Build();
+};
+
+} // namespace sound

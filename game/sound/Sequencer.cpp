@@ -1,0 +1,301 @@
+#include "game/sound/Sequencer.h"
+
+#include "game/sound/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+
+namespace sound {
+
+namespace {
+
+int ParseNoteName(std::string_view name) {
+    static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return -1;
+    int midi = kSemitone[name[0] - 'A'];
+    size_t i = 1;
+    if (name[i] == '#') {
+        ++midi;
+        ++i;
+    } else if (name[i] == 'b') {
+        --midi;
+        ++i;
+    }
+    if (i + 1 != name.size() || name[i] < '0' || name[i] > '9') return -1;
+    return midi + 12 * (name[i] - '0' + 1);
+}
+
+// Renders one note into `s` (cleared first; its memory is reused).
+void RenderNote(Instrument instrument, int midi, float hold, Signal& s) {
+    const float f = MidiToHz(static_cast<float>(midi));
+    s.clear();
+    switch (instrument) {
+    case Instrument::Pad: {
+        Tone saw{.wave = Wave::Saw, .freq = f, .hold = hold, .gain = 0.4f};
+        saw.env = {.attack = 0.35f, .decay = 0.5f, .sustain = 0.75f, .release = 0.9f};
+        saw.vibratoHz = 0.3f;
+        saw.vibratoCents = 4.0f;
+        Tone detuned = saw;
+        detuned.freq = f * 1.006f;
+        detuned.vibratoHz = 0.23f;
+        AddTone(s, 0.0f, saw);
+        AddTone(s, 0.0f, detuned);
+        break; // filtered as a whole voice: cheaper than note by note, for long notes
+    }
+    case Instrument::Pluck: {
+        const float ring = std::min(hold, 0.3f);
+        Tone tri{.wave = Wave::Triangle, .freq = f, .hold = ring, .gain = 0.8f};
+        tri.env = {.attack = 0.003f, .decay = 0.45f, .sustain = 0.0f, .release = 0.12f};
+        Tone edge = tri;
+        edge.wave = Wave::Square;
+        edge.duty = 0.25f;
+        edge.gain = 0.2f;
+        edge.env.decay = 0.12f;
+        AddTone(s, 0.0f, tri);
+        AddTone(s, 0.0f, edge);
+        LowPass(s, 3000.0f);
+        break;
+    }
+    case Instrument::Bell: {
+        Tone fundamental{.wave = Wave::Sine, .freq = f, .hold = 1.4f, .gain = 0.7f};
+        fundamental.env = {.attack = 0.003f, .decay = 1.4f, .sustain = 0.0f, .release = 0.05f};
+        Tone octave = fundamental;
+        octave.freq = f * 2.0f;
+        octave.gain = 0.25f;
+        octave.env.decay = 0.6f;
+        Tone strike = fundamental;
+        strike.freq = f * 2.76f;
+        strike.gain = 0.12f;
+        strike.env.decay = 0.2f;
+        AddTone(s, 0.0f, fundamental);
+        AddTone(s, 0.0f, octave);
+        AddTone(s, 0.0f, strike);
+        break;
+    }
+    case Instrument::Lead: {
+        Tone pulse{.wave = Wave::Square, .freq = f, .duty = 0.3f, .hold = hold, .gain = 0.45f};
+        pulse.vibratoHz = 5.5f;
+        pulse.vibratoCents = 10.0f;
+        pulse.env = {.attack = 0.008f, .decay = 0.18f, .sustain = 0.55f, .release = 0.09f};
+        Tone sine = pulse;
+        sine.wave = Wave::Sine;
+        sine.gain = 0.5f;
+        AddTone(s, 0.0f, pulse);
+        AddTone(s, 0.0f, sine);
+        LowPass(s, 3200.0f);
+        break;
+    }
+    case Instrument::Bass: {
+        Tone tri{.wave = Wave::Triangle, .freq = f, .hold = hold, .gain = 0.8f};
+        tri.env = {.attack = 0.004f, .decay = 0.2f, .sustain = 0.6f, .release = 0.06f};
+        Tone pulse = tri;
+        pulse.wave = Wave::Square;
+        pulse.gain = 0.3f;
+        AddTone(s, 0.0f, tri);
+        AddTone(s, 0.0f, pulse);
+        LowPass(s, 700.0f);
+        break;
+    }
+    case Instrument::SubBass: {
+        Tone sine{.wave = Wave::Sine, .freq = f, .hold = hold, .gain = 0.9f};
+        sine.env = {.attack = 0.06f, .decay = 0.4f, .sustain = 0.75f, .release = 0.35f};
+        Tone tri = sine;
+        tri.wave = Wave::Triangle;
+        tri.freq = f * 2.0f;
+        tri.gain = 0.12f;
+        AddTone(s, 0.0f, sine);
+        AddTone(s, 0.0f, tri);
+        break;
+    }
+    case Instrument::Kick: {
+        Tone body{.wave = Wave::Sine, .freq = 150.0f, .freqEnd = 45.0f, .glide = 0.1f};
+        body.hold = 0.28f;
+        body.env = {.attack = 0.001f, .decay = 0.28f, .sustain = 0.0f, .release = 0.02f};
+        Tone click{.wave = Wave::Noise, .freq = 22050.0f, .hold = 0.008f, .gain = 0.25f};
+        click.env = {.attack = 0.0005f, .decay = 0.008f, .sustain = 0.0f, .release = 0.004f};
+        click.seed = 7;
+        AddTone(s, 0.0f, body);
+        Signal c = Render(click);
+        LowPass(c, 3000.0f);
+        Mix(s, c, 0.0f);
+        break;
+    }
+    case Instrument::Snare: {
+        Tone rattle{.wave = Wave::Noise, .freq = 22050.0f, .hold = 0.18f, .gain = 0.7f};
+        rattle.env = {.attack = 0.001f, .decay = 0.18f, .sustain = 0.0f, .release = 0.02f};
+        rattle.seed = 11;
+        AddTone(s, 0.0f, rattle);
+        HighPass(s, 1200.0f);
+        LowPass(s, 7000.0f);
+        Tone body{.wave = Wave::Triangle, .freq = 200.0f, .freqEnd = 170.0f, .hold = 0.08f};
+        body.gain = 0.6f;
+        body.env = {.attack = 0.001f, .decay = 0.08f, .sustain = 0.0f, .release = 0.02f};
+        AddTone(s, 0.0f, body);
+        break;
+    }
+    case Instrument::Hat: {
+        Tone noise{.wave = Wave::Noise, .freq = 22050.0f, .hold = 0.045f, .gain = 0.8f};
+        noise.env = {.attack = 0.0005f, .decay = 0.045f, .sustain = 0.0f, .release = 0.01f};
+        noise.seed = 23;
+        AddTone(s, 0.0f, noise);
+        HighPass(s, 6000.0f);
+        HighPass(s, 6000.0f);
+        break;
+    }
+    case Instrument::Shaker: {
+        Tone noise{.wave = Wave::Noise, .freq = 22050.0f, .hold = 0.07f, .gain = 0.6f};
+        noise.env = {.attack = 0.02f, .decay = 0.07f, .sustain = 0.0f, .release = 0.02f};
+        noise.seed = 31;
+        AddTone(s, 0.0f, noise);
+        HighPass(s, 4000.0f);
+        LowPass(s, 9000.0f);
+        break;
+    }
+    }
+}
+
+// Adds `gain * src` at `start` into the loop, wrapping whatever rings past its end to its start.
+void MixWrapped(Signal& loop, const float* src, size_t count, size_t start, float gain) {
+    const size_t n = loop.size();
+    size_t at = start % n;
+    for (size_t done = 0; done < count;) {
+        const size_t run = std::min(count - done, n - at);
+        AddScaled(loop.data() + at, src + done, run, gain);
+        done += run;
+        at = 0;
+    }
+}
+
+// Notes up to this long are kept for reuse; longer ones (pads, held basses, bells) rarely repeat
+// and would only take memory.
+constexpr size_t kKeptNoteSamples = kSampleRate / 2;
+constexpr int kEchoTaps = 3;
+
+} // namespace
+
+std::vector<Note> ParsePattern(std::string_view pattern, int* stepCount) {
+    std::vector<Note> notes;
+    size_t ringingFrom = 0, ringingTo = 0; // notes of the last sounding step
+    int step = 0;
+    size_t pos = 0;
+    while (pos < pattern.size()) {
+        if (pattern[pos] == ' ' || pattern[pos] == '\n' || pattern[pos] == '\t') {
+            ++pos;
+            continue;
+        }
+        size_t end = pattern.find_first_of(" \n\t", pos);
+        if (end == std::string_view::npos) end = pattern.size();
+        const std::string_view token = pattern.substr(pos, end - pos);
+        pos = end;
+        if (token == "-") {
+            for (size_t i = ringingFrom; i < ringingTo; ++i)
+                ++notes[i].steps;
+        } else if (token == ".") {
+            ringingFrom = ringingTo = notes.size();
+        } else {
+            ringingFrom = notes.size();
+            if (token == "x" || token == "o") {
+                notes.push_back({.step = step, .velocity = token == "x" ? 1.0f : 0.5f});
+            } else {
+                for (size_t from = 0; from <= token.size();) {
+                    size_t plus = token.find('+', from);
+                    if (plus == std::string_view::npos) plus = token.size();
+                    const int midi = ParseNoteName(token.substr(from, plus - from));
+                    if (midi < 0)
+                        throw std::invalid_argument("bad note in pattern: " + std::string(token));
+                    notes.push_back({.step = step, .midi = midi});
+                    from = plus + 1;
+                }
+            }
+            ringingTo = notes.size();
+        }
+        ++step;
+    }
+    if (stepCount) *stepCount = step;
+    return notes;
+}
+
+const float* Sequencer::NoteSamples(Instrument instrument, int midi, int holdSamples,
+                                    size_t& count) {
+    const auto key = std::make_tuple(instrument, midi, holdSamples);
+    if (auto it = _keptAt.find(key); it != _keptAt.end()) {
+        count = it->second.count;
+        return _kept.data() + it->second.offset;
+    }
+    RenderNote(instrument, midi, static_cast<float>(holdSamples) / kSampleRate, _note);
+    count = _note.size();
+    if (count > kKeptNoteSamples) return _note.data();
+    _keptAt.emplace(key, Span{_kept.size(), count});
+    _kept.insert(_kept.end(), _note.begin(), _note.end());
+    return _kept.data() + _kept.size() - count;
+}
+
+Track Sequencer::Render(const Song& song, float peakDb) {
+    if (song.bpm <= 0 || song.bars <= 0)
+        throw std::invalid_argument("song " + song.name + " has no length");
+    const int beats = song.bars * 4;
+    const double beatSamples = kSampleRate * 60.0 / song.bpm;
+    const size_t length = static_cast<size_t>(std::lround(beats * beatSamples));
+    _mix.assign(length, 0.0f);
+    _kept.clear();
+    _keptAt.clear();
+
+    // Echo taps trail each sound; reading the loop circularly, the echoes of the last bar land
+    // on the first.
+    const size_t delay = static_cast<size_t>(std::lround(song.echoBeats * beatSamples));
+    auto addToMix = [&](const float* src, size_t count, size_t start, float gain, float echo) {
+        MixWrapped(_mix, src, count, start, gain);
+        float tap = gain * echo;
+        for (int i = 1; i <= kEchoTaps && echo > 0.0f; ++i) {
+            tap *= song.echoFeedback;
+            MixWrapped(_mix, src, count, start + i * delay, tap);
+        }
+    };
+
+    for (const Part& part : song.parts) {
+        int patternSteps = 0;
+        const std::vector<Note> notes = ParsePattern(part.pattern, &patternSteps);
+        const int songSteps = beats * part.stepsPerBeat;
+        if (patternSteps == 0 || songSteps % patternSteps != 0)
+            throw std::invalid_argument("pattern of " + song.name + " does not fit its bars");
+        const double stepSamples = beatSamples / part.stepsPerBeat;
+        // A filtered voice is gathered on its own and filtered once; others go straight in.
+        const bool filtered = part.lowPassHz > 0.0f;
+        if (filtered) _voice.assign(length, 0.0f);
+        for (int repeat = 0; repeat < songSteps / patternSteps; ++repeat) {
+            for (const auto& note : notes) {
+                const int holdSamples = static_cast<int>(std::lround(note.steps * stepSamples));
+                size_t count = 0;
+                const float* samples = NoteSamples(part.instrument, note.midi, holdSamples, count);
+                const auto start = static_cast<size_t>(
+                    std::lround((repeat * patternSteps + note.step) * stepSamples));
+                if (filtered)
+                    MixWrapped(_voice, samples, count, start, note.velocity);
+                else
+                    addToMix(samples, count, start, part.gain * note.velocity, part.echo);
+            }
+        }
+        if (filtered) {
+            LowPassLoop(_voice, part.lowPassHz);
+            addToMix(_voice.data(), length, 0, part.gain, part.echo);
+        }
+    }
+
+    // Tame the drum peaks a little so the body of the mix sits louder.
+    const float peak = Peak(_mix);
+    if (song.drive > 0.0f && peak > 0.0f) {
+        for (float& v : _mix)
+            v /= peak;
+        SoftClip(_mix, song.drive);
+    }
+    return Track{song.name, song.bpm, beats, Finish(_mix, peakDb, 0.0f)};
+}
+
+Track RenderSong(const Song& song, float peakDb) {
+    return Sequencer().Render(song, peakDb);
+}
+
+} // namespace sound
