@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Tintable.h"
+#include "engine/fx/SpriteEffect.h"
 
 #include <algorithm>
 
@@ -103,6 +104,7 @@ float Evaluate(const AnimationTrack& track, float t) {
 void Animation::Apply(const AnimationClip& clip, float time) {
     Object& o = Owner();
     for (const auto& track : clip.tracks) {
+        if (track.keys.empty()) continue; // no value to set, not a zero
         const float v = Evaluate(track, time);
         Vec3 p = o.LocalPosition(), s = o.LocalScale();
         switch (track.property) {
@@ -141,6 +143,10 @@ void Animation::Apply(const AnimationClip& clip, float time) {
                 if (track.property == AnimatedProperty::TintA) col.a = v;
                 t->SetTint(col);
             }
+            break;
+        case AnimatedProperty::EffectAmount:
+            for (SpriteEffect* e : o.GetComponents<SpriteEffect>())
+                e->amount = v;
             break;
         }
     }

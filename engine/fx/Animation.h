@@ -19,8 +19,9 @@ enum class AnimatedProperty {
     TintR,
     TintG,
     TintB,
-    TintA,       // on every Tintable component of the object
-    ChildActive, // shows (>= 0.5) or hides the object's first child
+    TintA,        // on every Tintable component of the object
+    ChildActive,  // shows (>= 0.5) or hides the object's first child
+    EffectAmount, // `amount` of every sprite effect of the object
 };
 
 struct Keyframe {

@@ -1,6 +1,7 @@
 #include "engine/fx/ParticleSystem.h"
 
 #include "engine/core/Engine.h"
+#include "engine/fx/EffectTextures.h"
 
 #include <algorithm>
 
@@ -8,13 +9,14 @@ namespace engine {
 
 void ParticleSystem::Play() {
     _emitting = true;
+    _burstPending = true;
     _cycleTime = 0;
     _rateCarry = 0;
-    Emit(burstCount);
 }
 
 void ParticleSystem::Stop() {
     _emitting = false;
+    _burstPending = false;
 }
 
 void ParticleSystem::OnEnable() {
@@ -48,6 +50,10 @@ void ParticleSystem::OnFrame() {
                                     [](const Particle& p) { return p.age >= p.life; }),
                      _particles.end());
     if (!_emitting) return;
+    if (_burstPending) {
+        _burstPending = false;
+        Emit(burstCount);
+    }
     _cycleTime += dt;
     _rateCarry += ratePerSecond * dt;
     const int steady = static_cast<int>(_rateCarry);
@@ -60,6 +66,29 @@ void ParticleSystem::OnFrame() {
         } else {
             _emitting = false;
         }
+    }
+}
+
+Color ParticleSystem::DrawColor(const Particle& p) const {
+    Color c = p.color;
+    if (fadeOut > 0 && p.life > 0) {
+        const float left = (p.life - p.age) / (p.life * fadeOut); // 1 when the fade starts
+        if (left < 1) c.a *= std::max(0.0f, left);
+    }
+    return c;
+}
+
+void ParticleSystem::Submit(DrawList& list) {
+    if (_particles.empty()) return;
+    const TextureId dot = SoftDotTexture();
+    const DrawLayer layer{DrawSpace::World, sortingLayer, sortingOrder};
+    for (const Particle& p : _particles) {
+        const Color c = DrawColor(p);
+        if (c.a <= 0 || p.size <= 0) continue;
+        const float h = p.size * 0.5f;
+        const Vec2 corners[4] = {p.position + Vec2{-h, -h}, p.position + Vec2{h, -h},
+                                 p.position + Vec2{h, h}, p.position + Vec2{-h, h}};
+        list.Quad(layer, corners, c, dot, {0, 0, 1, 1}, blend);
     }
 }
 

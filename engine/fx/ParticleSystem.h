@@ -1,13 +1,15 @@
 #pragma once
 // A simple particle system: bursts and a steady rate, life, speed, gravity, one start colour.
-#include "engine/core/Component.h"
+// Particles live in world space and are drawn as soft round dots of their colour that fade out
+// over the last part of their life.
 #include "engine/core/Math.h"
+#include "engine/render/Drawable.h"
 
 #include <vector>
 
 namespace engine {
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Drawable {
 public:
     struct Particle {
         Vec2 position; // world
@@ -28,15 +30,27 @@ public:
     float spreadDegrees = 360; // around +y of the object
     Vec2 gravity{0, -4.0f};
     int maxParticles = 200;
+    /// Fraction of its life over which a particle fades out at its end (0: no fade).
+    float fadeOut = 0.4f;
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    BlendMode blend = BlendMode::Alpha;
 
     /// The start colour of every new particle: one constant colour.
     void SetStartColor(Color color) { _startColor = color; }
     Color StartColor() const { return _startColor; }
 
+    /// Starts a cycle. Its burst is emitted in the next frame step, from where the object is
+    /// then and in the start colour it has then (so a colour set right after Play applies).
     void Play();
     void Stop(); // stops emitting; live particles run out
+    void Clear() { _particles.clear(); }
     bool IsEmitting() const { return _emitting; }
     const std::vector<Particle>& Particles() const { return _particles; }
+    /// The colour a particle is drawn in now: its colour with the end-of-life fade.
+    Color DrawColor(const Particle& p) const;
+
+    void Submit(DrawList& list) override;
 
 protected:
     void OnEnable() override;
@@ -47,6 +61,7 @@ private:
     Color _startColor = Color::White();
     std::vector<Particle> _particles;
     bool _emitting = false;
+    bool _burstPending = false;
     float _cycleTime = 0, _rateCarry = 0;
 };
 

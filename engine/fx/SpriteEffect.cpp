@@ -1,0 +1,210 @@
+#include "engine/fx/SpriteEffect.h"
+
+#include "engine/core/Engine.h"
+#include "engine/fx/EffectTextures.h"
+#include "engine/render/SpriteRenderer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+namespace {
+
+/// A fixed pseudo-random number in [0, 1) for (seed, index): the same on every run.
+float Hash(float seed, std::uint32_t index) {
+    std::uint32_t x = std::bit_cast<std::uint32_t>(seed) ^ (index * 0x9E3779B9u);
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return static_cast<float>(x >> 8) / 16777216.0f;
+}
+
+Color WithAlpha(Color c, float a) {
+    c.a = a;
+    return c;
+}
+
+/// A soft dot centred on `center`, `size` world units across.
+void Dot(DrawList& list, const DrawLayer& layer, TextureId dot, Vec2 center, float size,
+         Color color, BlendMode blend) {
+    if (size <= 0 || color.a <= 0) return;
+    const float h = size * 0.5f;
+    const Vec2 corners[4] = {center + Vec2{-h, -h}, center + Vec2{h, -h}, center + Vec2{h, h},
+                             center + Vec2{-h, h}};
+    list.Quad(layer, corners, color, dot, {0, 0, 1, 1}, blend);
+}
+
+float Width(const SpriteQuad& q) {
+    return (q.corners[1] - q.corners[0]).Length();
+}
+float Height(const SpriteQuad& q) {
+    return (q.corners[3] - q.corners[0]).Length();
+}
+
+} // namespace
+
+Vec2 SpriteQuad::At(float u, float v) const {
+    const Vec2 bottom = corners[0] + (corners[1] - corners[0]) * u;
+    const Vec2 top = corners[3] + (corners[2] - corners[3]) * u;
+    return bottom + (top - bottom) * v;
+}
+
+bool SpriteQuad::Of(const SpriteRenderer& r, SpriteQuad& out) {
+    // The same placement as SpriteRenderer::Submit gives DrawList::SpriteAt.
+    if (!r.sprite.Valid() || r.color.a <= 0) return false;
+    const Object& o = r.Owner();
+    const Vec3 lossy = o.LossyScale();
+    const Vec2 size = r.DrawSize();
+    const float w = size.x * lossy.x, h = size.y * lossy.y;
+    const float x0 = -r.sprite.pivot.x * w, x1 = (1 - r.sprite.pivot.x) * w;
+    const float y0 = -r.sprite.pivot.y * h, y1 = (1 - r.sprite.pivot.y) * h;
+    const float fx = r.flipX ? -1.0f : 1.0f, fy = r.flipY ? -1.0f : 1.0f;
+    const Vec2 local[4] = {
+        {x0 * fx, y0 * fy}, {x1 * fx, y0 * fy}, {x1 * fx, y1 * fy}, {x0 * fx, y1 * fy}};
+    const Vec2 position = o.Position().XY();
+    const float rotation = o.Rotation();
+    for (int i = 0; i < 4; ++i)
+        out.corners[i] = position + Rotate(local[i], rotation);
+    out.layer = {DrawSpace::World, r.sortingLayer, r.sortingOrder};
+    out.sprite = r.sprite;
+    out.tint = r.color;
+    out.blend = r.blend;
+    return true;
+}
+
+bool SpriteEffect::Disintegrating() const {
+    for (const auto* d : Owner().GetComponents<DisintegrateEffect>())
+        if (d != this && d->IsActiveAndEnabled() && d->amount > 0) return true;
+    return false;
+}
+
+void SpriteEffect::Submit(DrawList& list) {
+    SpriteRenderer* r = GetComponent<SpriteRenderer>();
+    if (!r) return;
+    bool shown = r->Enabled();
+    if (!shown) // switched off by a disintegration, which draws it instead
+        for (const auto* d : Owner().GetComponents<DisintegrateEffect>())
+            if (d->IsActiveAndEnabled() && d->_hidden == r) shown = true;
+    if (!shown) return;
+    if (EffectKind() != Kind::Disintegrate && Disintegrating()) return;
+    SpriteQuad quad;
+    if (!SpriteQuad::Of(*r, quad)) return;
+    DrawLook(list, quad, static_cast<float>(Host().RunningTime()));
+}
+
+/// The quad scaled by `k` about its centre.
+static void Grow(const SpriteQuad& q, float k, Vec2 (&out)[4]) {
+    const Vec2 c = q.At(0.5f, 0.5f);
+    for (int i = 0; i < 4; ++i)
+        out[i] = c + (q.corners[i] - c) * k;
+}
+
+void FrozenEffect::DrawLook(DrawList& list, const SpriteQuad& q, float time) {
+    const float a = std::clamp(amount, 0.0f, 1.0f);
+    if (!(a > 0)) return;
+    const float alpha = q.tint.a;
+    const Sprite shape = SilhouetteOf(q.sprite);
+    const TextureId dot = SoftDotTexture();
+    const float size = std::max(Width(q), Height(q));
+    // A cold rim just outside the sprite, an icy glaze over its own shape, then sparkles that
+    // twinkle one after another.
+    Vec2 rim[4];
+    Grow(q, 1.08f, rim);
+    list.SpriteQuad(q.layer, shape, rim, {0.6f, 0.85f, 1.0f, alpha * 0.45f * a}, {0, 0, 1, 1},
+                    BlendMode::Additive);
+    list.SpriteQuad(q.layer, shape, q.corners, {0.55f, 0.8f, 1.0f, alpha * 0.45f * a});
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        const float u = 0.2f + 0.6f * Hash(seed, 2 * i), v = 0.2f + 0.6f * Hash(seed, 2 * i + 1);
+        const float s = std::sin(time * 2.5f + 6.2832f * Hash(seed, 100 + i));
+        const float twinkle = s > 0 ? s * s : 0;
+        Dot(list, q.layer, dot, q.At(u, v), size * 0.18f,
+            WithAlpha(Color::White(), alpha * a * twinkle), BlendMode::Additive);
+    }
+}
+
+void BurningEffect::DrawLook(DrawList& list, const SpriteQuad& q, float time) {
+    const float a = std::clamp(amount, 0.0f, 1.0f);
+    if (!(a > 0)) return;
+    const float alpha = q.tint.a;
+    const Sprite shape = SilhouetteOf(q.sprite);
+    const TextureId dot = SoftDotTexture();
+    const float size = std::max(Width(q), Height(q));
+    const float phase = seed * 10.0f;
+    const float pulse =
+        0.6f + 0.25f * std::sin(time * 9.0f + phase) + 0.1f * std::sin(time * 23.0f);
+    // A glow wider than the sprite, its own shape warmed, then flames rising off it.
+    Dot(list, q.layer, dot, q.At(0.5f, 0.5f), size * 1.6f, {1.0f, 0.42f, 0.08f, alpha * a * pulse},
+        BlendMode::Additive);
+    Vec2 halo[4];
+    Grow(q, 1.12f + 0.04f * pulse, halo);
+    list.SpriteQuad(q.layer, shape, halo, {1.0f, 0.5f, 0.1f, alpha * 0.5f * a * pulse},
+                    {0, 0, 1, 1}, BlendMode::Additive);
+    list.SpriteQuad(q.layer, shape, q.corners, {1.0f, 0.55f, 0.15f, alpha * 0.3f * a});
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        const float t = std::fmod(time * 1.3f + Hash(seed, 200 + i), 1.0f); // 0..1 up the flame
+        const float u = 0.2f + 0.6f * Hash(seed, 300 + i);
+        const Color c{1.0f, 0.85f - 0.6f * t, 0.2f * (1 - t), alpha * a * (1 - t)};
+        Dot(list, q.layer, dot, q.At(u, 0.25f + 0.95f * t), size * (0.4f - 0.25f * t), c,
+            BlendMode::Additive);
+    }
+}
+
+void DisintegrateEffect::HideRenderer() {
+    if (_hidden) return;
+    SpriteRenderer* r = GetComponent<SpriteRenderer>();
+    if (!r || !r->Enabled()) return;
+    r->SetEnabled(false);
+    _hidden = r;
+}
+
+void DisintegrateEffect::OnDisable() {
+    if (SpriteRenderer* r = _hidden.Get(); r && !r->IsDestroying()) r->SetEnabled(true);
+    _hidden = nullptr;
+}
+
+void DisintegrateEffect::DrawLook(DrawList& list, const SpriteQuad& q, float) {
+    const float a = std::clamp(amount, 0.0f, 1.0f);
+    if (!(a < 1)) return; // fully gone (also a NaN amount)
+    if (a <= 0) {
+        list.SpriteQuad(q.layer, q.sprite, q.corners, q.tint, {0, 0, 1, 1}, q.blend);
+        return;
+    }
+    const int n = std::clamp(grid, 1, 32);
+    const float cell = 1.0f / static_cast<float>(n);
+    const Vec2 center = q.At(0.5f, 0.5f);
+    const float size = 0.5f * (Width(q) + Height(q));
+    constexpr float kBreak = 0.35f; // the share of the amount over which one fragment goes
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
+            const auto i = static_cast<std::uint32_t>(row * n + col);
+            const float start = Hash(seed, i) * (1 - kBreak);
+            const float p = std::clamp((a - start) / kBreak, 0.0f, 1.0f);
+            if (p >= 1) continue;
+            const float u0 = col * cell, v0 = row * cell;
+            Vec2 corners[4] = {q.At(u0, v0), q.At(u0 + cell, v0), q.At(u0 + cell, v0 + cell),
+                               q.At(u0, v0 + cell)};
+            Color tint = q.tint;
+            if (p > 0) {
+                const Vec2 c = q.At(u0 + cell * 0.5f, v0 + cell * 0.5f);
+                // Outward from the centre, turned a little at random, and rising as it goes.
+                Vec2 out = c - center;
+                const float len = out.Length();
+                out = len > 1e-6f ? out / len : Vec2{1, 0};
+                out = Rotate(out, (Hash(seed, 1000 + i) - 0.5f) * 90.0f);
+                const Vec2 move = out * (p * drift * size) + Vec2{0, p * p * 0.3f * size};
+                const float turn = (Hash(seed, 2000 + i) - 0.5f) * 360.0f * p;
+                const float shrink = 1 - 0.6f * p;
+                for (Vec2& k : corners)
+                    k = c + Rotate((k - c) * shrink, turn) + move;
+                tint.a *= 1 - p;
+            }
+            list.SpriteQuad(q.layer, q.sprite, corners, tint, {u0, v0, cell, cell}, q.blend);
+        }
+}
+
+} // namespace engine
