@@ -113,6 +113,15 @@ void Canvas::Submit(DrawList& list) {
     }
 }
 
+UiElement* Canvas::TopmostAt(Vec2 screen) {
+    Engine* engine = Engine::Current();
+    if (!engine) return nullptr;
+    for (const Canvas* c : engine->FindAll<Canvas>())
+        if (c->OnTopAt(screen))
+            if (UiElement* hit = c->HitTest(screen)) return hit;
+    return nullptr;
+}
+
 bool Canvas::OnTopAt(Vec2 screen) const {
     bool above = false; // canvases after this one in the list draw above it at equal order
     for (const Canvas* c : Host().FindAll<Canvas>()) {

@@ -49,6 +49,9 @@ public:
     Selectable* PressTargetOf(const UiElement* element) const;
     /// The canvas an element belongs to: the nearest Canvas on its object or an ancestor.
     static Canvas* Of(const UiElement& element);
+    /// The topmost raycast target under a screen point over every canvas of the current
+    /// engine (what a press there would go to), or nullptr: the pointer is not over the UI.
+    static UiElement* TopmostAt(Vec2 screen);
 
     /// Draws the elements in screen space, fitted to the list's screen size.
     void Submit(DrawList& list) override;

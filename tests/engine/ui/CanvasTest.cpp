@@ -242,6 +242,8 @@ TEST_F(CanvasTest, AHigherCanvasTakesPressesFirst) {
     auto* b = o->AddComponent<Button>();
     b->size = {300, 300};
     b->AddListener([&high] { ++high; });
+    EXPECT_EQ(Canvas::TopmostAt(At({0, 0})), b);
+    EXPECT_EQ(Canvas::TopmostAt(At({0, 400})), nullptr);
     Tap(At({0, 0}));
     EXPECT_EQ(high, 1);
     EXPECT_EQ(low, 0);
