@@ -90,7 +90,6 @@ private:
     std::size_t _capacity;
     bool _opened = false;
     bool _anyFont = false;
-    bool _warnedEmpty = false;
     std::vector<bool> _regularOk, _boldOk;
     // Fonts are opened per (list, index, size, outline) and kept in a bounded LRU as well.
     struct OpenFont {

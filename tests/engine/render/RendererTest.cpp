@@ -150,6 +150,21 @@ TEST_F(RendererTest, ScreenSpaceDrawsOverTheWorldWhateverItsLayer) {
     EXPECT_EQ(img.At(20, 45), kBackground);
 }
 
+class EarlyOverlay : public Overlay {
+public:
+    int ExecutionOrder() const override { return -10; }
+};
+
+TEST_F(RendererTest, TiesGoByCreationEvenWhenTheExecutionOrderDiffers) {
+    AddSquare({0, 0}, kRed);
+    // Created later, run earlier: still drawn over the square in the same layer and order.
+    auto* late = engine.CreateObject("late")->AddComponent<EarlyOverlay>();
+    late->draw = [](DrawList& list) {
+        list.Rect({DrawSpace::World}, {0, 0}, {1, 1}, 0, Color::FromRgba8(0, 0, 255));
+    };
+    EXPECT_EQ(Frame().At(100, 50), kBlue);
+}
+
 TEST_F(RendererTest, ClipRectsBatchesAndBlendModes) {
     auto* ov = engine.CreateObject("fx")->AddComponent<Overlay>();
     ov->draw = [](DrawList& list) {
