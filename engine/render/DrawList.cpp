@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 // Geometry is built y up; Screen space is y down.
 Vec2 ToSpace(DrawSpace space, Vec2 p) {
-    return space == DrawSpace::Screen ? Vec2{p.x, -p.y} : p;
+    return space != DrawSpace::World ? Vec2{p.x, -p.y} : p;
 }
 } // namespace
 

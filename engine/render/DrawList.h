@@ -22,7 +22,8 @@ namespace engine {
 class TextureStore;
 class TextRenderer;
 
-enum class DrawSpace : std::uint8_t { World, Screen };
+/// Backdrop: window pixels like Screen, drawn before the world (a UI picture behind the board).
+enum class DrawSpace : std::uint8_t { Backdrop, World, Screen };
 enum class BlendMode : std::uint8_t { Alpha, Additive, Multiply };
 enum class HorizontalAlign : std::uint8_t { Left, Center, Right };
 

@@ -62,6 +62,7 @@ std::vector<UiElement*> Canvas::DrawOrder() const {
 }
 
 UiElement* Canvas::HitTest(Vec2 screen) const {
+    if (behindWorld) return nullptr;
     const CanvasFit fit = Fit();
     if (!fit.Valid()) return nullptr;
     const Vec2 p = fit.ScreenToCanvas(screen);
@@ -105,7 +106,7 @@ void Canvas::Submit(DrawList& list) {
         };
         const Vec2 origin = toScreen({0, 0});
         const UiPaint paint{list,
-                            {DrawSpace::Screen, sortingOrder, 0},
+                            {behindWorld ? DrawSpace::Backdrop : DrawSpace::Screen, sortingOrder, 0},
                             origin,
                             toScreen({1, 0}) - origin,
                             toScreen({0, 1}) - origin};

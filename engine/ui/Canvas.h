@@ -30,6 +30,8 @@ public:
     Vec2 designSize{1080, 1920};
     /// Canvases with a higher order draw above the others and take presses first.
     int sortingOrder = 0;
+    /// Draws before the world instead of over it (a background picture); takes no presses.
+    bool behindWorld = false;
 
     /// The fit of the design on the engine's current screen size.
     CanvasFit Fit() const;
