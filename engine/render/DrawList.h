@@ -2,11 +2,12 @@
 // What a frame draws: components submit quads, lines, triangles and text here (see Drawable),
 // and the renderer sorts and draws them.
 //
-// Order: every World command draws before every Screen command; within a space, by layer,
-// then order, then the creation order of the submitting component, then the order of the calls.
+// Order: by space (Backdrop, then World, then Screen); within a space, by layer, then order,
+// then the creation order of the submitting component, then the order of the calls.
 //
 // Coordinates: World commands are in world units (y up) seen through the main camera; Screen
-// commands are in window pixels (y down, origin top-left), drawn over the world (UI).
+// and Backdrop commands are in window pixels (y down, origin top-left), drawn over the world
+// (UI) or under it (a picture behind the board).
 #include "engine/core/Math.h"
 #include "engine/render/OrthoView.h"
 #include "engine/render/Sprite.h"

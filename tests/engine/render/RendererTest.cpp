@@ -150,6 +150,19 @@ TEST_F(RendererTest, ScreenSpaceDrawsOverTheWorldWhateverItsLayer) {
     EXPECT_EQ(img.At(20, 45), kBackground);
 }
 
+TEST_F(RendererTest, BackdropDrawsUnderTheWorldWhateverItsLayer) {
+    SpriteRenderer* sr = AddSquare({0, 0}, kRed, 4.0f); // pixels 80..120 x 30..70
+    sr->sortingLayer = -100;
+    auto* backdrop = engine.CreateObject("backdrop")->AddComponent<Overlay>();
+    backdrop->draw = [](DrawList& list) {
+        list.Rect({DrawSpace::Backdrop, 100, 0}, {100, 50}, {200, 10}, 0, Color::White());
+    };
+    const Image img = Frame();
+    EXPECT_EQ(img.At(100, 50), kRed);
+    EXPECT_EQ(img.At(150, 50), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(img.At(150, 40), kBackground);
+}
+
 class EarlyOverlay : public Overlay {
 public:
     int ExecutionOrder() const override { return -10; }
