@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -126,8 +127,8 @@ TEST(HeadlessRunnerTest, ScreenshotIsAPngOfTheDesignSizeShowingTheScene) {
     EXPECT_EQ(runner.GetRenderer()->Stats().framesDrawn, 0u); // drawn only when captured
 
     const auto dir = std::filesystem::temp_directory_path();
-    const auto now = dir / "glimmet_headless_now.png";
-    const auto next = dir / "glimmet_headless_next.png";
+    const auto now = dir / ("glimmet_headless_now_" + std::to_string(getpid()) + ".png");
+    const auto next = dir / ("glimmet_headless_next_" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(runner.Screenshot(now));
     runner.ScreenshotNextFrame(next);
     o->SetPosition({2, 3}); // centre at (924, 384)

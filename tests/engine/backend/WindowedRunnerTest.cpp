@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -152,7 +153,8 @@ TEST(UrlOpenerTest, OnlyWebAndMailAddressesAreOpenable) {
 
 TEST(UrlOpenerTest, TheAddressIsOneArgumentAndNoShellRunsIt) {
     // A stand-in browser that writes its arguments, one per line, beside itself.
-    const auto dir = std::filesystem::temp_directory_path() / "glimmet_url_opener";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("glimmet_url_opener_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto script = dir / "browser.sh";
     const auto out = dir / "args.txt";

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace engine;
 using engine::test::RenderFixture;
@@ -205,7 +206,8 @@ TEST_F(RendererTest, ClipRectsBatchesAndBlendModes) {
 
 TEST_F(RendererTest, CaptureWritesAPngOfTheFrame) {
     AddSquare({-5, 0}, kRed);
-    const auto path = std::filesystem::temp_directory_path() / "glimmet_render_capture.png";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("glimmet_render_capture_" + std::to_string(getpid()) + ".png");
     std::filesystem::remove(path);
     ASSERT_TRUE(renderer->CaptureToPng(path));
     const auto img = ReadPng(path);
