@@ -1,0 +1,249 @@
+// The board's data, the level start, the grid fill and the score.
+#include "game/board/GlimmetScript.h"
+
+#include "engine/core/Engine.h"
+#include "engine/fx/Animation.h"
+#include "engine/fx/SpriteEffect.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "game/board/Fruit.h"
+#include "game/board/ListOfParticlesToChangeColor.h"
+#include "game/levels/Map.h"
+
+#include <cmath>
+#include <string>
+
+using engine::Object;
+using engine::Random;
+using engine::Vec3;
+
+engine::Ref<GlimmetScript> GlimmetScript::Instance;
+
+namespace {
+void SetLabel(const engine::Ref<engine::Text>& label, int value) {
+    if (label) label->SetText(std::to_string(value));
+}
+void Show(const engine::Ref<Object>& o, bool visible) {
+    if (o) o->SetActive(visible);
+}
+} // namespace
+
+GlimmetScript::GlimmetScript() : _localposx{-2.0f, -1.33f, -0.68f, 0.0f, 0.68f, 1.36f, 2.02f} {}
+
+void GlimmetScript::OnCreate() {
+    Instance = this;
+}
+
+void GlimmetScript::OnDestroy() {
+    if (Instance.Get() == this) Instance = nullptr;
+}
+
+void GlimmetScript::OnFirstFrame() {
+    _levelStarted = false;
+    _isPause = true;
+}
+
+void GlimmetScript::StartLevel(Map* newLevel) {
+    _currentScore = 0;
+    _currentLevel = newLevel;
+    _levelStarted = false;
+    _isPause = true;
+    _currentStars = 0;
+    _countdown = newLevel->LimitTime;
+
+    DestroyLines();
+    ListOfSelectedFruits.clear();
+
+    SetLabel(LevelCurrent, newLevel->Level);
+    SetLabel(ScoreGoal, newLevel->TargetScore);
+    SetLabel(ScoreCurrent, _currentScore);
+    SetLabel(ItemsCount, static_cast<int>(ListOfSelectedFruits.size()));
+    if (TimeBar) TimeBar->fillAmount = 1.0f;
+
+    Show(Star1, false);
+    Show(Star2, false);
+    Show(Star3, false);
+    Show(Tutorial, false);
+    for (const auto& gratz : Gratz)
+        if (gratz && gratz->Owner().ChildCount() > 0) gratz->Owner().Child(0)->SetActive(false);
+
+    if (GameBackGround && !BackGroundSprite.empty()) {
+        // Single-precision remainder of Level / 5 by the count, truncated: (Level div 5) mod n.
+        const float perFive = static_cast<float>(newLevel->Level) / 5.0f;
+        const int k =
+            static_cast<int>(std::fmod(perFive, static_cast<float>(BackGroundSprite.size())));
+        GameBackGround->SetSprite(BackGroundSprite[static_cast<std::size_t>(k)]);
+    }
+
+    _isHold = false;
+    DestroyAllItems();
+    FillGameField(true);
+
+    AddItemEffect(newLevel->Freeze, boosterItemTypes::Freeze);
+    AddItemEffect(newLevel->Power1, boosterItemTypes::Bomb);
+    AddItemEffect(newLevel->Power2, boosterItemTypes::StripeHorizontal);
+    AddItemEffect(newLevel->Power3, boosterItemTypes::Cross);
+
+    StartTimer();
+}
+
+void GlimmetScript::FillGameField(bool fullRenew) {
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            if (!fullRenew && Fruit::FruitMap[i][j]) continue;
+            const int colorIndex = Random::Range(0, 5);
+            const float row = static_cast<float>(j);
+            const float y = (row * 0.8f) * (row / 50.0f + 1.0f) + 2.0f;
+            CreateFruit(colorIndex, boosterItemTypes::None, i, j,
+                        Vec3(_localposx[static_cast<std::size_t>(i)], y, -2.0f));
+        }
+    }
+}
+
+void GlimmetScript::CreateFruit(int colorIndex, boosterItemTypes Type, int x, int y,
+                                Vec3 localPositionInWorld) {
+    Object* made = Host().Instantiate(FruitsPrefab);
+    if (!made) return;
+    made->SetParent(ParentOfFruits.Get(), true);
+    made->SetLocalPosition(localPositionInWorld);
+    made->SetLocalScale(Vec3::One());
+    Fruit* item = made->GetComponent<Fruit>();
+    if (!item) return;
+    item->ColorId = _currentLevel->Fruits[static_cast<std::size_t>(colorIndex)];
+    const std::size_t sprite = static_cast<std::size_t>(item->ColorId - 1);
+    if (item->FruitSprite && sprite < FruiteSprites.size())
+        item->FruitSprite->SetSprite(FruiteSprites[sprite]);
+    item->X = x;
+    item->Y = y;
+    item->ItemType = Type;
+    Fruit::FruitMap[x][y] = item;
+}
+
+namespace {
+// A cell an item of this kind may turn special on.
+bool IsPlain(const engine::Ref<Fruit>& f) {
+    return f && f->ItemType == boosterItemTypes::None;
+}
+
+bool AnyCell(bool (*qualifies)(const engine::Ref<Fruit>&)) {
+    for (const auto& column : Fruit::FruitMap)
+        for (const auto& cell : column)
+            if (qualifies(cell)) return true;
+    return false;
+}
+} // namespace
+
+void GlimmetScript::AddItemEffect(int c, boosterItemTypes itemType) {
+    for (int n = 0; n < c; ++n) {
+        // Draws cells until an ordinary item turns up; stops when none is left instead of
+        // drawing forever.
+        if (!AnyCell(IsPlain)) return;
+        Fruit* item = nullptr;
+        do {
+            const int a = Random::Range(0, 7);
+            const int b = Random::Range(0, 7);
+            item = Fruit::FruitMap[a][b].Get();
+        } while (!item || item->ItemType != boosterItemTypes::None);
+        boosterItemTypes kind = itemType;
+        if (itemType == boosterItemTypes::StripeHorizontal ||
+            itemType == boosterItemTypes::StripeVertical)
+            kind = Random::Range(0, 2) == 0 ? boosterItemTypes::StripeHorizontal
+                                            : boosterItemTypes::StripeVertical;
+        item->ItemType = kind;
+        SpawnEffect(item);
+    }
+}
+
+void GlimmetScript::SpawnEffect(Fruit* curFruit) {
+    Object* sprite = curFruit->FruitSprite ? &curFruit->FruitSprite->Owner() : nullptr;
+    switch (curFruit->ItemType) {
+    case boosterItemTypes::Freeze:
+        if (sprite) {
+            sprite->AddComponent<engine::FrozenEffect>();
+            if (auto* anim = sprite->GetComponent<engine::Animation>())
+                anim->Play("ItemIceAnimation");
+        }
+        SpawnExplodeCore(curFruit, PrefabIce, curFruit->PlaceOfIce.Get(), 0);
+        break;
+    case boosterItemTypes::StripeHorizontal:
+        SpawnExplodeCore(curFruit, PrefabStripe, &curFruit->Owner(), 0);
+        break;
+    case boosterItemTypes::StripeVertical:
+        SpawnExplodeCore(curFruit, PrefabStripe, &curFruit->Owner(), 90);
+        break;
+    case boosterItemTypes::Bomb:
+        if (sprite) {
+            sprite->AddComponent<engine::BurningEffect>();
+            if (auto* anim = sprite->GetComponent<engine::Animation>())
+                anim->Play("ItemPackageAnimation");
+        }
+        SpawnExplodeCore(curFruit, PrefabBomb, &curFruit->Owner(), 0);
+        break;
+    case boosterItemTypes::Cross:
+        SpawnExplodeCore(curFruit, PrefabCross, &curFruit->Owner(), 0);
+        break;
+    case boosterItemTypes::None:
+        break;
+    }
+}
+
+void GlimmetScript::SpawnExplodeCore(Fruit* curFruit, const engine::Template& prefabToSpawn,
+                                     Object* transformToSpawnParent, float angle) {
+    if (!prefabToSpawn) return;
+    Object* made = Host().Instantiate(prefabToSpawn, transformToSpawnParent, false);
+    if (!made) return;
+    made->SetLocalPosition({0, 0, 0});
+    made->SetLocalScale(Vec3::One());
+    made->SetLocalRotation(made->LocalRotation() - angle); // about (0, 0, -1): clockwise
+    if (auto* tint = made->GetComponent<ListOfParticlesToChangeColor>()) {
+        const std::size_t c = static_cast<std::size_t>(curFruit->ColorId - 1);
+        if (c < FruiteColors.size()) tint->SetUpColor(FruiteColors[c]);
+    }
+}
+
+void GlimmetScript::DestroyAllItems() {
+    if (!ParentOfFruits) return;
+    for (Object* child : ParentOfFruits->Children())
+        child->Destroy();
+}
+
+void GlimmetScript::AddScore(int score) {
+    if (score == 0) score = _deltaScore;
+    _currentScore = _currentScore + score > 0 ? _currentScore + score : 0;
+    SetLabel(ScoreCurrent, _currentScore);
+}
+
+void GlimmetScript::SpawnScoreEffect(Fruit* curFruit, int tempScore) {
+    if (tempScore == 0) tempScore = _deltaScore;
+    std::size_t index = 0;
+    switch (tempScore) {
+    case 10:
+        index = 1;
+        break;
+    case 20:
+        index = 2;
+        break;
+    case 100:
+        index = 3;
+        break;
+    case 200:
+        index = 4;
+        break;
+    case 300:
+        index = 5;
+        break;
+    default:
+        index = 0;
+        break;
+    }
+    if (index >= ScoreEffects.size()) return;
+    if (Object* made = Host().Instantiate(ScoreEffects[index]))
+        made->SetParent(&curFruit->Owner(), true);
+}
+
+void GlimmetScript::DestroyLines() {
+    for (const auto& line : Lines)
+        if (line) line->Destroy();
+    Lines.clear();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The board as the start scene holds it: the camera, the walls and floor that keep the items in
+// their seven columns, the board component with its templates (item, decorations, explosions,
+// connector line, score pop-ups) and its top-panel labels.
+#include "game/scene/GameSprites.h"
+
+namespace engine {
+class Engine;
+class Object;
+} // namespace engine
+class GlimmetScript;
+
+struct BoardLayout {
+    static constexpr float kItemSize = 0.62f; // square collider; columns are >= 0.64 apart
+    static constexpr float kFloorLocalY =
+        1.6f; // floor top, in the items' parent's space: just below the row-0 spawn point
+    static constexpr float kParentY = -4.0f;         // world y of the items' parent
+    static constexpr float kCameraSize = 5.0f;       // orthographic half-height
+    static constexpr float kItemGravityScale = 2.0f; // snappier falls
+    /// Where the item of row `row` rests, in the items' parent's space.
+    static float RestLocalY(int row) {
+        return kFloorLocalY + kItemSize * (0.5f + static_cast<float>(row));
+    }
+};
+
+/// Builds the camera and the board under a new root object "Game"; the board's UI labels are
+/// made under `panelTop` when given (else under the root). Returns the root.
+engine::Object* BuildBoard(engine::Engine& engine, const GameSprites& sprites,
+                           engine::Object* panelTop = nullptr);

@@ -1,0 +1,24 @@
+#pragma once
+// The game's pictures as sprites: the procedural art, uploaded once to the renderer's textures.
+#include "engine/render/Sprite.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class TextureStore;
+}
+
+class GameSprites {
+public:
+    /// Draws all art and adds it to `textures`; without a texture store (a headless run without
+    /// a renderer) the sprites keep their names and sizes but no texture.
+    static GameSprites Build(engine::TextureStore* textures, float pixelsPerUnit = 192.0f);
+
+    /// The sprite called `name` (see game/art/SpriteSheet.h); an empty sprite if unknown.
+    engine::Sprite Get(std::string_view name) const;
+
+private:
+    std::map<std::string, engine::Sprite, std::less<>> _sprites;
+};

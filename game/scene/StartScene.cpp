@@ -1,0 +1,268 @@
+#include "game/scene/StartScene.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/fx/Animation.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "game/audio/GameAudio.h"
+#include "game/audio/MusicBase.h"
+#include "game/audio/SoundBase.h"
+#include "game/audio/ToggleMusic.h"
+#include "game/audio/ToggleSound.h"
+#include "game/board/GlimmetScript.h"
+#include "game/board/StarUi.h"
+#include "game/levels/GodScript.h"
+#include "game/levels/MapInf.h"
+#include "game/levels/MenuWin.h"
+#include "game/scene/BoardScene.h"
+#include "game/scene/GameSprites.h"
+#include "game/scene/PageGrid.h"
+#include "game/scene/UiKit.h"
+
+using namespace engine;
+
+namespace {
+
+template <class T, class F> std::function<void()> On(T* target, F f) {
+    Ref<T> ref(target);
+    return [ref, f] {
+        if (T* t = ref.Get()) f(*t);
+    };
+}
+
+void BuildAudio(Engine& e) {
+    const GameAudio& audio = GameAudio::Shared();
+    Object* music = e.CreateObject("Music");
+    music->AddComponent<AudioSource>();
+    audio.AssignTo(*music->AddComponent<MusicBase>());
+    Object* sound = e.CreateObject("Sound");
+    sound->AddComponent<AudioSource>()->SetPlayOnStart(false);
+    audio.AssignTo(*sound->AddComponent<SoundBase>());
+}
+
+Object* BuildTopPanel(Engine& e, const GameSprites& s, Object* canvas) {
+    Object* panel = ui::Node(e, canvas, "PanelTop");
+    ui::Image(e, panel, "Strip", s.Get("window"), {0, 800}, {1060, 330}, ui::kPanel);
+    ui::Label(e, panel, "LevelCaption", "Panel/Level", {-380, 930}, {300, 50}, 36, ui::kAccent);
+    ui::Label(e, panel, "ScoreCaption", "Panel/Score", {0, 930}, {300, 50}, 36, ui::kAccent);
+    ui::Label(e, panel, "TargetCaption", "Panel/Target", {380, 930}, {300, 50}, 36, ui::kAccent);
+    ui::Image(e, panel, "TimeBarBack", s.Get("timebar_bg"), {0, 680}, {920, 52});
+    return panel;
+}
+
+void BuildStars(Engine& e, const GameSprites& s, Object* panel, GlimmetScript& board) {
+    Ref<Object>* stars[] = {&board.Star1, &board.Star2, &board.Star3};
+    for (int i = 0; i < 3; ++i) {
+        UiImage* star = ui::Image(e, panel, "Star" + std::to_string(i + 1), s.Get("star"),
+                                  {260.0f + 90.0f * static_cast<float>(i), 760}, {80, 80});
+        star->Owner().AddComponent<StarUi>();
+        *stars[i] = &star->Owner();
+    }
+}
+
+// A banner that pops in when its booster appears.
+Animation* BuildGratz(Engine& e, const GameSprites& s, Object* canvas, int index) {
+    Object* root = ui::Node(e, canvas, "Gratz" + std::to_string(index), {0, 200});
+    ui::Image(e, root, "Banner", s.Get("gratz_" + std::to_string(index)), {0, 0}, {760, 250});
+    auto* anim = root->AddComponent<Animation>();
+    anim->AddClip({"Pop",
+                   {{AnimatedProperty::ChildActive, {{0, 1}, {1.2f, 1}, {1.21f, 0}}, false},
+                    {AnimatedProperty::Scale,
+                     {{0, 0.3f}, {0.18f, 1.1f}, {0.3f, 1.0f}, {1.0f, 1.0f}, {1.2f, 0.6f}}}},
+                   false});
+    root->Child(0)->SetActive(false);
+    return anim;
+}
+
+Object* BuildTutorial(Engine& e, const GameSprites& s, Object* canvas) {
+    Object* t = ui::Node(e, canvas, "Tutorial");
+    ui::Image(e, t, "Shade", Sprite{}, {0, 0}, {1080, 1920}, {0, 0, 0, 0.45f})->raycastTarget =
+        true;
+    ui::Label(e, t, "Text", "Tutorial/Link", {0, 520}, {900, 220}, 60);
+    ui::Label(e, t, "Tap", "Tutorial/TapToStart", {0, -620}, {900, 100}, 56, ui::kAccent);
+    Object* handObject = &ui::Image(e, t, "Hand", s.Get("hand"), {-150, -150}, {170, 170})->Owner();
+    auto* slide = handObject->AddComponent<Animation>();
+    slide->AddClip(
+        {"Slide",
+         {{AnimatedProperty::PositionX, {{0, -200}, {0.6f, -200}, {1.6f, 200}, {2.2f, 200}}},
+          {AnimatedProperty::PositionY, {{0, -250}, {0.6f, -250}, {1.6f, -60}, {2.2f, -60}}}},
+         true});
+    slide->playAutomatically = true;
+    t->SetActive(false);
+    return t;
+}
+
+Template LevelButtonTemplate(const GameSprites& s) {
+    return Template{
+        "Level", [&s](Engine& e) {
+            Object* root = e.CreateObject("Level");
+            auto* face = root->AddComponent<UiImage>();
+            face->size = {200, 200};
+            auto* button = root->AddComponent<Button>();
+            button->size = {200, 200};
+            auto* info = root->AddComponent<MapInf>();
+            button->AddListener(On(info, [](MapInf& m) { m.PlayLevel(); }));
+            info->LevelField = face;
+            info->NumberField = ui::Label(e, root, "Number", "", {0, 30}, {180, 80}, 58);
+            for (int i = 0; i < 3; ++i)
+                info->Stars[static_cast<std::size_t>(i)] =
+                    &ui::Image(e, root, "Star" + std::to_string(i + 1), s.Get("star"),
+                               {-60.0f + 60.0f * static_cast<float>(i), -70}, {54, 54})
+                         ->Owner();
+            info->SpriteLevelLocked = s.Get("level_locked");
+            info->SpriteLevelOpen = s.Get("level_open");
+            info->SpriteLevelWin = s.Get("level_won");
+            return root;
+        }};
+}
+
+Template PageTemplate() {
+    return Template{"Page", [](Engine& e) {
+                        Object* page = e.CreateObject("Page");
+                        auto* grid = page->AddComponent<PageGrid>();
+                        grid->columns = 4;
+                        grid->cell = {225, 210};
+                        return page;
+                    }};
+}
+
+void BuildResultWindow(Engine& e, const GameSprites& s, Object* window, bool win, GodScript& god) {
+    (void)s;
+    auto* result = window->AddComponent<MenuWin>();
+    (void)result;
+    (void)win;
+    (void)god;
+}
+
+} // namespace
+
+void BuildStartScene(Engine& e, TextureStore* textures) {
+    Engine::Construction scope(e); // every field is set before the first hooks run
+    static const GameSprites* shared = nullptr;
+    static GameSprites sprites;
+    if (!shared || textures) {
+        sprites = GameSprites::Build(textures);
+        shared = &sprites;
+    }
+    const GameSprites& s = sprites;
+
+    BuildAudio(e);
+
+    // The play background lies behind the board; the rest of the UI over it.
+    Object* backCanvas = e.CreateObject("Backdrop");
+    backCanvas->AddComponent<Canvas>()->behindWorld = true;
+    UiImage* gameBackground =
+        ui::Image(e, backCanvas, "GameBackground", s.Get("background_0"), {0, 0}, {1080, 1920});
+    Object* canvasObject = e.CreateObject("UI");
+    canvasObject->AddComponent<Canvas>();
+    Object* panel = BuildTopPanel(e, s, canvasObject);
+    Object* game = BuildBoard(e, s, panel);
+    auto* board = game->GetComponent<GlimmetScript>();
+    board->GameBackGround = gameBackground;
+    BuildStars(e, s, panel, *board);
+    ui::IconButton(e, s, panel, "Pause", "icon_pause", {-440, 760}, 110,
+                   On(board, [](GlimmetScript& b) { b.Pause(true); }));
+    for (int i = 0; i < 3; ++i)
+        board->Gratz.push_back(BuildGratz(e, s, canvasObject, i));
+    board->Tutorial = BuildTutorial(e, s, canvasObject);
+
+    auto* god = e.CreateObject("God")->AddComponent<GodScript>();
+    god->Game = game;
+    god->GlimmetGame = board;
+    god->PanelTop = panel;
+
+    god->MenuBackGround = &ui::Image(e, canvasObject, "MenuBackGround", s.Get("menu_background"),
+                                     {0, 0}, {1080, 1920})
+                               ->Owner();
+
+    // Main menu.
+    Object* main = ui::Node(e, canvasObject, "MenuMain");
+    ui::Image(e, main, "Title", s.Get("title"), {0, 560}, {900, 360});
+    god->MenuMain = main;
+
+    // Level pages.
+    Object* pages = ui::Window(e, s, canvasObject, "MenuSelectLevel", {1000, 1500}, "Levels/Title");
+    Object* list = ui::Node(e, pages, "LevelList", {0, 0});
+    Text* pageNumber = ui::Label(e, pages, "PageNumber", "", {0, -560}, {500, 70}, 48, ui::kAccent);
+    pageNumber->Owner().AddComponent<PageIndicator>();
+    god->MenuSelectLevel = pages;
+    god->LevelList = list;
+    god->LevelsInOnePage = 20;
+    god->PagePrefab = PageTemplate();
+    god->LevelPrefab = LevelButtonTemplate(s);
+
+    // Settings.
+    Object* settings = ui::Window(e, s, canvasObject, "MenuSettings", {900, 900}, "Settings/Title");
+    ui::Label(e, settings, "MusicLabel", "Settings/Music", {-150, 150}, {400, 90}, 60);
+    ui::Label(e, settings, "SoundLabel", "Settings/Sound", {-150, -20}, {400, 90}, 60);
+    Toggle* musicSwitch = ui::Switch(e, s, settings, "MusicToggle", {220, 150});
+    Toggle* soundSwitch = ui::Switch(e, s, settings, "SoundToggle", {220, -20});
+    auto* toggleMusic = settings->AddComponent<ToggleMusic>();
+    toggleMusic->MyToggle = musicSwitch;
+    musicSwitch->AddListener([ref = Ref<ToggleMusic>(toggleMusic)](bool on) {
+        if (ref) ref->SwitchMusic(on);
+    });
+    auto* toggleSound = settings->AddComponent<ToggleSound>();
+    toggleSound->MyToggle = soundSwitch;
+    soundSwitch->AddListener([ref = Ref<ToggleSound>(toggleSound)](bool on) {
+        if (ref) ref->SwitchSound(on);
+    });
+    god->MenuSettings = settings;
+
+    // Pause.
+    Object* pause = ui::Window(e, s, canvasObject, "MenuPause", {800, 800}, "Pause/Title");
+    god->MenuPause = pause;
+    board->PauseUI = pause;
+
+    // Results.
+    Object* win = ui::Window(e, s, canvasObject, "MenuWin", {940, 1200}, "Win/Title");
+    Object* over = ui::Window(e, s, canvasObject, "MenuGameOver", {940, 1100}, "GameOver/Title");
+    BuildResultWindow(e, s, win, true, *god);
+    BuildResultWindow(e, s, over, false, *god);
+    god->MenuWin = win;
+    god->MenuGameOver = over;
+
+    // Buttons (after the windows exist, so that they can name them).
+    Ref<GodScript> g(god);
+    auto show = [g](Object* window) {
+        Ref<Object> w(window);
+        return [g, w] {
+            if (g && w) g->ShowWindow(w.Get());
+        };
+    };
+    ui::TextButton(e, s, main, "Play", "Menu/Play", {0, 100}, {560, 170}, show(pages),
+                   {0.30f, 0.78f, 0.36f, 1});
+    ui::TextButton(e, s, main, "Settings", "Menu/Settings", {0, -110}, {560, 140}, show(settings));
+    ui::TextButton(e, s, main, "MoreGames", "Menu/MoreGames", {0, -280}, {560, 140},
+                   On(god, [](GodScript& x) { x.MoreGames(); }));
+    ui::IconButton(e, s, main, "Rate", "icon_rate", {-200, -470}, 130,
+                   On(god, [](GodScript& x) { x.Rate(); }));
+    ui::IconButton(e, s, main, "Privacy", "icon_privacy", {0, -470}, 130,
+                   On(god, [](GodScript& x) { x.PrivacyPolicy(); }));
+    ui::TextButton(e, s, settings, "Close", "Common/Close", {0, -320}, {400, 130}, show(main));
+    ui::IconButton(e, s, pages, "Previous", "icon_prev", {-330, -660}, 140,
+                   On(god, [](GodScript& x) { x.UiPreviousPageButton(); }));
+    ui::IconButton(e, s, pages, "Next", "icon_next", {330, -660}, 140,
+                   On(god, [](GodScript& x) { x.UiNextPageButton(); }));
+    ui::IconButton(e, s, pages, "Home", "icon_home", {0, -660}, 140, show(main));
+    ui::TextButton(e, s, pause, "Resume", "Pause/Resume", {0, 120}, {520, 140},
+                   On(board, [](GlimmetScript& b) { b.Pause(false); }), {0.30f, 0.78f, 0.36f, 1});
+    ui::TextButton(e, s, pause, "Restart", "Pause/Restart", {0, -50}, {520, 140},
+                   On(board, [](GlimmetScript& b) {
+                       if (b.PauseUI) b.PauseUI->SetActive(false);
+                       b.Restart();
+                   }));
+    ui::TextButton(e, s, pause, "Exit", "Pause/Exit", {0, -220}, {520, 140},
+                   On(board, [](GlimmetScript& b) {
+                       if (b.PauseUI) b.PauseUI->SetActive(false);
+                       b.ExitGame();
+                   }));
+
+    for (Object* w : {settings, pages, pause, win, over})
+        w->SetActive(false);
+    game->SetActive(false);
+    panel->SetActive(false);
+}

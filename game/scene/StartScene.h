@@ -1,0 +1,11 @@
+#pragma once
+// The start scene: players, board, menu controller, and every window the game shows, laid out
+// at 1080 x 1920 portrait with room at the bottom for a banner.
+namespace engine {
+class Engine;
+class TextureStore;
+} // namespace engine
+
+/// Builds the whole start scene into the engine. `textures` may be null (a headless run without
+/// a renderer): the pictures then have no pixels, everything else is the same.
+void BuildStartScene(engine::Engine& engine, engine::TextureStore* textures);
