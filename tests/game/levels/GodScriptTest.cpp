@@ -1,5 +1,6 @@
 // The menu controller on a real scene: pages, windows, level starts, back key, the W key.
 #include "engine/core/Log.h"
+#include "game/levels/FileUtils.h"
 #include "tests/game/levels/MenuFixture.h"
 
 using menutest::MenuScene;
@@ -141,6 +142,47 @@ TEST(GodScript, ALevelButtonStartsItsLevelAndCountsTheStart) {
     EXPECT_FALSE(s.Active(god->Game));
     EXPECT_FALSE(s.Active(god->PanelTop));
     EXPECT_EQ(s.Played("menu"), 2);
+}
+
+TEST(GodScript, AWonLevelIsSavedUnlocksTheNextAndOpensTheWinWindow) {
+    MenuScene s({});
+    GodScript* god = s.god;
+    Map* level = god->GetLevel(2); // no tutorial: play begins a second after the start
+    level->Locked = false;
+    level->LimitTime = 2;
+    level->TargetScore = 100;
+    god->PlayLevel(level, false);
+    s.Step(70);
+    ASSERT_TRUE(s.board->LevelStarted());
+    s.board->AddScore(180); // 1.8 times the target: three stars at the next release
+    s.engine.GetInput().QueuePointerDown({10, 10});
+    s.Step();
+    s.engine.GetInput().QueuePointerUp({10, 10});
+    s.Step();
+    ASSERT_EQ(s.board->CurrentStars(), 3);
+    s.Step(150); // the time runs out
+
+    EXPECT_TRUE(s.Active(god->MenuWin));
+    EXPECT_EQ(god->MaxWinLevel, 2);
+    EXPECT_EQ(s.prefs.GetInt("MaxWinLevel"), 2);
+    EXPECT_FALSE(god->GetLevel(3)->Locked);
+    EXPECT_EQ(SpriteOf(GodScript::MapsInMenu[1].Get()), "win");
+    EXPECT_EQ(StarsOn(GodScript::MapsInMenu[1].Get()), 3);
+    EXPECT_EQ(SpriteOf(GodScript::MapsInMenu[2].Get()), "open");
+    EXPECT_EQ(s.winWindow->NextLevel(), god->GetLevel(3));
+
+    // The file already holds the win.
+    const std::vector<Map> saved = FileUtils("DataFile", "MapDataBrelo2.dat").GetLevels();
+    ASSERT_GE(saved.size(), 3u);
+    EXPECT_TRUE(saved[1].Win);
+    EXPECT_EQ(saved[1].Stars, 3);
+    EXPECT_EQ(saved[1].HightScore, 180);
+    EXPECT_FALSE(saved[2].Locked);
+
+    s.Step(120); // the count-up ends on the score with all three stars
+    EXPECT_EQ(s.win.current->GetText(), "180");
+    for (auto* star : s.win.stars)
+        EXPECT_TRUE(star->ActiveSelf());
 }
 
 TEST(GodScript, GetLevelGivesNoneOutsideTheListAndTheLastForANegativeNumber) {
