@@ -18,7 +18,7 @@ Song Dawn() {
     s.parts = {
         {Instrument::Pad, 1,
          "C4+E4+G4+B4 - - - A3+C4+E4+G4 - - - F3+A3+C4+E4 - - - G3+B3+D4+E4 - - -", 0.3f, 0.0f,
-         1000.0f},
+         1000.0f, 0.8f},
         {Instrument::Pluck, 2,
          "C5 E5 G5 B5 C6 B5 G5 E5  A4 C5 E5 G5 A5 G5 E5 C5 "
          "F4 A4 C5 E5 F5 E5 C5 A4  G4 B4 D5 E5 G5 E5 D5 B4",
@@ -41,7 +41,7 @@ Song Meadow() {
            .drive = 0.0f};
     s.parts = {
         {Instrument::Pad, 1, "D4+F4+A4+C5 - - - Bb3+D4+F4+A4 - - - A3+C4+F4 - - - G3+C4+E4 - - -",
-         0.28f, 0.0f, 1000.0f},
+         0.28f, 0.0f, 1000.0f, 0.8f},
         {Instrument::Bell, 2,
          "D5 - F5 - A5 - - G5  F5 - D5 - - - C5 D5  C5 - A4 - C5 - F5 -  E5 - - - G5 - - -", 0.32f,
          0.3f},

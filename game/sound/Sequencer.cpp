@@ -28,25 +28,39 @@ int ParseNoteName(std::string_view name) {
     return midi + 12 * (name[i] - '0' + 1);
 }
 
+constexpr float kPluckRing = 0.3f; // seconds a pluck is held at most
+
+// The part of a note's length that changes how it sounds: notes equal in it render alike.
+int SoundingHold(Instrument instrument, int holdSamples) {
+    switch (instrument) {
+    case Instrument::Pluck:
+        return std::min(holdSamples, ToSamples(kPluckRing));
+    case Instrument::Bell:
+    case Instrument::Kick:
+    case Instrument::Snare:
+    case Instrument::Hat:
+    case Instrument::Shaker:
+        return 0; // they ring their own length
+    default:
+        return holdSamples;
+    }
+}
+
 // Renders one note into `s` (cleared first; its memory is reused).
 void RenderNote(Instrument instrument, int midi, float hold, Signal& s) {
     const float f = MidiToHz(static_cast<float>(midi));
     s.clear();
     switch (instrument) {
     case Instrument::Pad: {
-        Tone saw{.wave = Wave::Saw, .freq = f, .hold = hold, .gain = 0.4f};
+        Tone saw{.wave = Wave::Saw, .freq = f, .hold = hold, .gain = 0.55f};
         saw.env = {.attack = 0.35f, .decay = 0.5f, .sustain = 0.75f, .release = 0.9f};
         saw.vibratoHz = 0.3f;
         saw.vibratoCents = 4.0f;
-        Tone detuned = saw;
-        detuned.freq = f * 1.006f;
-        detuned.vibratoHz = 0.23f;
-        AddTone(s, 0.0f, saw);
-        AddTone(s, 0.0f, detuned);
+        AddTone(s, 0.0f, saw); // thickened by the voice's chorus
         break; // filtered as a whole voice: cheaper than note by note, for long notes
     }
     case Instrument::Pluck: {
-        const float ring = std::min(hold, 0.3f);
+        const float ring = std::min(hold, kPluckRing);
         Tone tri{.wave = Wave::Triangle, .freq = f, .hold = ring, .gain = 0.8f};
         tri.env = {.attack = 0.003f, .decay = 0.45f, .sustain = 0.0f, .release = 0.12f};
         Tone edge = tri;
@@ -100,13 +114,10 @@ void RenderNote(Instrument instrument, int midi, float hold, Signal& s) {
         break;
     }
     case Instrument::SubBass: {
-        Tone sine{.wave = Wave::Sine, .freq = f, .hold = hold, .gain = 0.9f};
-        sine.env = {.attack = 0.06f, .decay = 0.4f, .sustain = 0.75f, .release = 0.35f};
-        Tone tri = sine;
-        tri.wave = Wave::Triangle;
-        tri.freq = f * 2.0f;
-        tri.gain = 0.12f;
-        AddTone(s, 0.0f, sine);
+        // A triangle rather than a sine: its soft odd harmonics carry the bass line on small
+        // speakers that cannot play the fundamental.
+        Tone tri{.wave = Wave::Triangle, .freq = f, .hold = hold, .gain = 0.9f};
+        tri.env = {.attack = 0.06f, .decay = 0.4f, .sustain = 0.75f, .release = 0.35f};
         AddTone(s, 0.0f, tri);
         break;
     }
@@ -169,10 +180,7 @@ void MixWrapped(Signal& loop, const float* src, size_t count, size_t start, floa
     }
 }
 
-// Notes up to this long are kept for reuse; longer ones (pads, held basses, bells) rarely repeat
-// and would only take memory.
-constexpr size_t kKeptNoteSamples = kSampleRate / 2;
-constexpr int kEchoTaps = 3;
+constexpr int kEchoTaps = 2; // a third would sit below -25 dB
 
 } // namespace
 
@@ -227,7 +235,9 @@ const float* Sequencer::NoteSamples(Instrument instrument, int midi, int holdSam
     }
     RenderNote(instrument, midi, static_cast<float>(holdSamples) / kSampleRate, _note);
     count = _note.size();
-    if (count > kKeptNoteSamples) return _note.data();
+    // A note played once is mixed straight from the scratch buffer: keeping it would only touch
+    // fresh memory.
+    if (_uses[key] < 2) return _note.data();
     _keptAt.emplace(key, Span{_kept.size(), count});
     _kept.insert(_kept.end(), _note.begin(), _note.end());
     return _kept.data() + _kept.size() - count;
@@ -242,6 +252,7 @@ Track Sequencer::Render(const Song& song, float peakDb) {
     _mix.assign(length, 0.0f);
     _kept.clear();
     _keptAt.clear();
+    _uses.clear();
 
     // Echo taps trail each sound; reading the loop circularly, the echoes of the last bar land
     // on the first.
@@ -255,23 +266,43 @@ Track Sequencer::Render(const Song& song, float peakDb) {
         }
     };
 
-    for (const Part& part : song.parts) {
+    struct Voice {
+        const Part* part;
+        std::vector<Note> notes;
         int patternSteps = 0;
-        const std::vector<Note> notes = ParsePattern(part.pattern, &patternSteps);
+        int repeats = 0;
+        double stepSamples = 0.0;
+    };
+    std::vector<Voice> voices;
+    for (const Part& part : song.parts) {
+        Voice& v = voices.emplace_back(Voice{&part});
+        v.notes = ParsePattern(part.pattern, &v.patternSteps);
         const int songSteps = beats * part.stepsPerBeat;
-        if (patternSteps == 0 || songSteps % patternSteps != 0)
+        if (v.patternSteps == 0 || songSteps % v.patternSteps != 0)
             throw std::invalid_argument("pattern of " + song.name + " does not fit its bars");
-        const double stepSamples = beatSamples / part.stepsPerBeat;
-        // A filtered voice is gathered on its own and filtered once; others go straight in.
-        const bool filtered = part.lowPassHz > 0.0f;
+        v.repeats = songSteps / v.patternSteps;
+        v.stepSamples = beatSamples / part.stepsPerBeat;
+    }
+    auto holdOf = [](const Voice& v, const Note& note) {
+        return SoundingHold(v.part->instrument,
+                            static_cast<int>(std::lround(note.steps * v.stepSamples)));
+    };
+    for (const Voice& v : voices)
+        for (const auto& note : v.notes)
+            _uses[{v.part->instrument, note.midi, holdOf(v, note)}] += v.repeats;
+
+    for (const Voice& v : voices) {
+        const Part& part = *v.part;
+        // A voice with effects is gathered on its own and treated once; others go straight in.
+        const bool filtered = part.lowPassHz > 0.0f || part.chorus > 0.0f;
         if (filtered) _voice.assign(length, 0.0f);
-        for (int repeat = 0; repeat < songSteps / patternSteps; ++repeat) {
-            for (const auto& note : notes) {
-                const int holdSamples = static_cast<int>(std::lround(note.steps * stepSamples));
+        for (int repeat = 0; repeat < v.repeats; ++repeat) {
+            for (const auto& note : v.notes) {
                 size_t count = 0;
-                const float* samples = NoteSamples(part.instrument, note.midi, holdSamples, count);
+                const float* samples =
+                    NoteSamples(part.instrument, note.midi, holdOf(v, note), count);
                 const auto start = static_cast<size_t>(
-                    std::lround((repeat * patternSteps + note.step) * stepSamples));
+                    std::lround((repeat * v.patternSteps + note.step) * v.stepSamples));
                 if (filtered)
                     MixWrapped(_voice, samples, count, start, note.velocity);
                 else
@@ -279,17 +310,19 @@ Track Sequencer::Render(const Song& song, float peakDb) {
             }
         }
         if (filtered) {
-            LowPassLoop(_voice, part.lowPassHz);
+            if (part.lowPassHz > 0.0f) LowPassLoop(_voice, part.lowPassHz);
             addToMix(_voice.data(), length, 0, part.gain, part.echo);
+            // Two sways over the loop: slow, a few seconds a cycle.
+            if (part.chorus > 0.0f)
+                AddChorusLoop(_voice, _mix, part.gain * part.chorus, 0.007f, 0.003f, 2);
         }
     }
 
-    // Tame the drum peaks a little so the body of the mix sits louder.
-    const float peak = Peak(_mix);
-    if (song.drive > 0.0f && peak > 0.0f) {
-        for (float& v : _mix)
-            v /= peak;
-        SoftClip(_mix, song.drive);
+    // Tame the drum peaks a little so the body of the mix sits louder: the saturation is driven
+    // relative to the mix's peak.
+    if (song.drive > 0.0f) {
+        const float peak = Peak(_mix);
+        if (peak > 0.0f) SoftClip(_mix, song.drive / peak);
     }
     return Track{song.name, song.bpm, beats, Finish(_mix, peakDb, 0.0f)};
 }

@@ -49,6 +49,7 @@ struct Part {
     float gain = 1.0f;
     float echo = 0.0f;      // share of the voice sent through the echo
     float lowPassHz = 0.0f; // darkens the voice as a whole (0: left as the instrument sounds)
+    float chorus = 0.0f;    // level of a swaying delayed copy that thickens the voice (0: none)
 };
 
 struct Song {
@@ -83,11 +84,13 @@ private:
     };
     const float* NoteSamples(Instrument instrument, int midi, int holdSamples, size_t& count);
 
-    std::vector<float> _mix;   // the loop being built
-    std::vector<float> _voice; // one filtered voice, before it joins the mix
-    std::vector<float> _note;  // a note rendered for one use
-    std::vector<float> _kept;  // short notes kept for reuse, back to back
-    std::map<std::tuple<Instrument, int, int>, Span> _keptAt;
+    std::vector<float> _mix;                          // the loop being built
+    std::vector<float> _voice;                        // one filtered voice, before it joins the mix
+    std::vector<float> _note;                         // the note being rendered
+    std::vector<float> _kept;                         // notes played more than once, back to back
+    using NoteKey = std::tuple<Instrument, int, int>; // instrument, pitch, samples held
+    std::map<NoteKey, Span> _keptAt;
+    std::map<NoteKey, int> _uses; // times each note is played in the song
 };
 
 /// Sequencer().Render(song, peakDb).

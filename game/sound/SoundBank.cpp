@@ -183,7 +183,7 @@ Pcm GameOver() {
         note(i * 0.36f, fall[i], 0.26f, 10.0f);
     note(1.08f, 329.6f, 0.8f, 35.0f);
     LowPass(s, 1600.0f);
-    return Finish(s, kMediumDb);
+    return Finish(s, kQuietDb); // sustained notes: loud for their peak
 }
 
 Pcm AddLifeTimeBoost() {
@@ -247,7 +247,7 @@ Pcm WrongMatch() {
     }
     LowPass(s, 1500.0f);
     SoftClip(s, 2.0f);
-    return Finish(s, kMediumDb);
+    return Finish(s, kQuietDb); // a dense buzz: loud for its peak
 }
 
 Pcm NoMatch() {
@@ -308,7 +308,7 @@ Pcm AppearPackage() {
     Tone pop{.wave = Wave::Sine, .freq = 900.0f, .freqEnd = 600.0f, .hold = 0.12f, .gain = 0.8f};
     pop.env = Percussive(0.12f);
     AddTone(s, 0.28f, pop);
-    return Finish(s, kMediumDb);
+    return Finish(s, kQuietDb);
 }
 
 Pcm Drop(float freq, std::uint32_t seed) {

@@ -340,6 +340,36 @@ void AddScaled(float* __restrict dst, const float* __restrict src, size_t count,
         dst[i] += gain * src[i];
 }
 
+void AddChorusLoop(const Signal& in, Signal& out, float gain, float delaySeconds,
+                   float depthSeconds, int sways) {
+    const size_t n = in.size();
+    if (n == 0 || out.size() != n) return;
+    const float base = delaySeconds * kSampleRate, depth = depthSeconds * kSampleRate;
+    const float sway = static_cast<float>(sways) / static_cast<float>(n); // cycles per sample
+    // The delay moves by a fraction of a sample per block, so it is held within a block; the
+    // block then reads two contiguous runs of the input.
+    constexpr size_t kChorusBlock = 32;
+    for (size_t start = 0; start < n; start += kChorusBlock) {
+        const size_t count = std::min(kChorusBlock, n - start);
+        float phase = sway * static_cast<float>(start);
+        phase -= static_cast<float>(static_cast<int>(phase));
+        const float delay = std::max(1.0f, base + depth * SineCycle(phase));
+        const auto whole = static_cast<size_t>(delay);
+        const float frac = delay - static_cast<float>(whole);
+        const float near = gain * (1.0f - frac), far = gain * frac;
+        if (start >= whole + 1) {
+            const float* a = in.data() + start - whole;
+            const float* b = a - 1;
+            float* o = out.data() + start;
+            for (size_t i = 0; i < count; ++i)
+                o[i] += near * a[i] + far * b[i];
+        } else {
+            for (size_t i = start; i < start + count; ++i) // reads wrap to the loop's end
+                out[i] += near * in[(i + n - whole) % n] + far * in[(i + n - whole - 1) % n];
+        }
+    }
+}
+
 void Mix(Signal& dst, const Signal& src, float at, float gain) {
     const size_t start = static_cast<size_t>(ToSamples(at));
     if (dst.size() < start + src.size()) dst.resize(start + src.size(), 0.0f);

@@ -91,6 +91,11 @@ void LowPassSweep(Signal& s, float fromHz, float toHz);
 /// Multiplies by a sine tremolo of `rateHz` swinging the level between 1 - depth and 1.
 void Tremolo(Signal& s, float rateHz, float depth);
 
+/// Adds to `out` (same length) a copy of the loop `in` whose delay sways between
+/// `delaySeconds` - `depthSeconds` and `delaySeconds` + `depthSeconds`, `sways` whole times over
+/// the loop, so the result still loops: the classic chorus that thickens a single oscillator.
+void AddChorusLoop(const Signal& in, Signal& out, float gain, float delaySeconds,
+                   float depthSeconds, int sways);
 /// dst[i] += gain * src[i] for i < count; the ranges must not overlap.
 void AddScaled(float* dst, const float* src, size_t count, float gain);
 /// Adds `gain * src` into `dst` starting at `at` seconds, growing `dst` as needed.
