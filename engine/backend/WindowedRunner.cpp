@@ -11,8 +11,6 @@ namespace engine {
 WindowedRunner::WindowedRunner(WindowConfig config)
     : _config(std::move(config)), _engine(std::make_unique<Engine>(_config.engine)) {
     _engine->SetScreenSize(_config.width, _config.height);
-    for (const Installer& install : _config.installers)
-        Install(install);
 }
 
 WindowedRunner::~WindowedRunner() {
@@ -72,6 +70,8 @@ bool WindowedRunner::Open() {
     _engine->SetUrlOpener([this](const std::string& url) { _urlOpener.Open(url); });
     UpdateScreenSize();
     ApplySettings();
+    for (const Installer& install : _config.installers)
+        Install(install);
     return true;
 }
 

@@ -20,6 +20,8 @@ struct WindowConfig {
     int height = 960;
     std::string title = "Glimmet";
     EngineConfig engine;
+    /// Run once the window is open (a sound device is not opened for a program that has no
+    /// display to show on).
     std::vector<Installer> installers;
 };
 
@@ -40,6 +42,7 @@ public:
     /// store comes with the renderer.
     Engine& GetEngine() { return *_engine; }
     Renderer* GetRenderer() { return _renderer.get(); }
+    /// Runs an installer now.
     void Install(const Installer& installer);
 
     /// Runs frames until the window closes or the game quits; returns the exit status (0).
