@@ -257,11 +257,18 @@ TEST(GodScript, SavedLevelsAreWhatTheNextRunLoads) {
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
     }
-    // A second run on the same data folder.
+    // A second run on the same data folder, with a controller left without its scene: it says
+    // so and carries on with the list.
+    engine::LogCapture log;
     engine::SetPersistentDataPath(folder.path);
     engine::Engine engine;
     GodScript* god = engine.CreateObject("GodScript")->AddComponent<GodScript>();
     engine.StepFrame(1.0 / 60);
+    EXPECT_EQ(log.Count("no level pages are built"), 1);
+    EXPECT_EQ(log.Count("ShowWindow without a window"), 1);
+    EXPECT_EQ(god->PageCount(), 0);
+    god->PlayLevel(god->GetLevel(1), false);
+    EXPECT_EQ(log.Count("no board to start the level on"), 1);
     ASSERT_EQ(god->Levels().size(), 500u);
     EXPECT_EQ(god->GetLevel(3)->Stars, 2);
     EXPECT_EQ(god->GetLevel(3)->HightScore, 4321);
