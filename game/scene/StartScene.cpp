@@ -129,12 +129,37 @@ Template PageTemplate() {
                     }};
 }
 
-void BuildResultWindow(Engine& e, const GameSprites& s, Object* window, bool win, GodScript& god) {
-    (void)s;
+// The win and the game-over window: the level's numbers, the score counted up, the stars.
+void BuildResultWindow(Engine& e, const GameSprites& s, Object* window, bool win) {
     auto* result = window->AddComponent<MenuWin>();
-    (void)result;
-    (void)win;
-    (void)god;
+    const Color caption = ui::kAccent;
+    auto row = [&](const char* name, const char* term, float y) {
+        ui::Label(e, window, std::string(name) + "Caption", term, {-180, y}, {380, 80}, 52, caption);
+        return ui::Label(e, window, name, "", {200, y}, {380, 90}, 64);
+    };
+    result->LevelNumberField = row("LevelNumber", "Result/Level", 300);
+    result->TargetScoreField = row("TargetScore", "Result/Target", 190);
+    result->BestScoreField = row("BestScore", "Result/Best", 80);
+    ui::Label(e, window, "ScoreCaption", "Result/Score", {0, -40}, {600, 70}, 52, caption);
+    result->CurrentScoreField = ui::Label(e, window, "CurrentScore", "", {0, -140}, {700, 130}, 110);
+    if (win) {
+        Ref<Object>* stars[] = {&result->star1Go, &result->star2Go, &result->star3Go};
+        for (int i = 0; i < 3; ++i) {
+            const float x = -190.0f + 190.0f * static_cast<float>(i);
+            ui::Image(e, window, "StarSlot" + std::to_string(i + 1), s.Get("star_empty"), {x, 440}, {150, 150});
+            UiImage* star = ui::Image(e, window, "Star" + std::to_string(i + 1), s.Get("star"), {x, 440}, {150, 150});
+            *stars[i] = &star->Owner();
+        }
+        ui::TextButton(e, s, window, "Restart", "Win/Restart", {-210, -420}, {360, 140},
+                       On(result, [](MenuWin& m) { m.UiButtonRestart(); }));
+        Button* next = ui::TextButton(e, s, window, "Next", "Win/Next", {210, -420}, {360, 140},
+                                      On(result, [](MenuWin& m) { m.UiButtonNext(); }), {0.30f, 0.78f, 0.36f, 1});
+        result->NextButton = &next->Owner();
+    } else {
+        ui::Label(e, window, "Hint", "GameOver/Hint", {0, 330}, {800, 120}, 44);
+        ui::TextButton(e, s, window, "Restart", "GameOver/TryAgain", {0, -380}, {480, 150},
+                       On(result, [](MenuWin& m) { m.UiButtonRestart(); }), {0.30f, 0.78f, 0.36f, 1});
+    }
 }
 
 } // namespace
@@ -220,8 +245,8 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     // Results.
     Object* win = ui::Window(e, s, canvasObject, "MenuWin", {940, 1200}, "Win/Title");
     Object* over = ui::Window(e, s, canvasObject, "MenuGameOver", {940, 1100}, "GameOver/Title");
-    BuildResultWindow(e, s, win, true, *god);
-    BuildResultWindow(e, s, over, false, *god);
+    BuildResultWindow(e, s, win, true);
+    BuildResultWindow(e, s, over, false);
     god->MenuWin = win;
     god->MenuGameOver = over;
 
