@@ -249,6 +249,7 @@ Track Sequencer::Render(const Song& song, float peakDb) {
     const int beats = song.bars * 4;
     const double beatSamples = kSampleRate * 60.0 / song.bpm;
     const size_t length = static_cast<size_t>(std::lround(beats * beatSamples));
+    if (length == 0) throw std::invalid_argument("song " + song.name + " is too fast");
     _mix.assign(length, 0.0f);
     _kept.clear();
     _keptAt.clear();
@@ -260,7 +261,7 @@ Track Sequencer::Render(const Song& song, float peakDb) {
     auto addToMix = [&](const float* src, size_t count, size_t start, float gain, float echo) {
         MixWrapped(_mix, src, count, start, gain);
         float tap = gain * echo;
-        for (int i = 1; i <= kEchoTaps && echo > 0.0f; ++i) {
+        for (int i = 1; i <= kEchoTaps && echo > 0.0f && delay > 0; ++i) {
             tap *= song.echoFeedback;
             MixWrapped(_mix, src, count, start + i * delay, tap);
         }
@@ -275,6 +276,8 @@ Track Sequencer::Render(const Song& song, float peakDb) {
     };
     std::vector<Voice> voices;
     for (const Part& part : song.parts) {
+        if (part.stepsPerBeat <= 0)
+            throw std::invalid_argument("a part of " + song.name + " has no grid");
         Voice& v = voices.emplace_back(Voice{&part});
         v.notes = ParsePattern(part.pattern, &v.patternSteps);
         const int songSteps = beats * part.stepsPerBeat;

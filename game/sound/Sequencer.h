@@ -13,12 +13,12 @@
 namespace sound {
 
 enum class Instrument {
-    Pad,     // slow detuned saws, dark
+    Pad,     // slow saw; give its part a low pass and a chorus
     Pluck,   // short triangle pluck for arpeggios and chord stabs
     Bell,    // sine partials, long ring
     Lead,    // pulse with vibrato
     Bass,    // triangle and pulse, filtered
-    SubBass, // soft sine bass
+    SubBass, // soft triangle bass
     Kick,
     Snare,
     Hat,
@@ -74,8 +74,8 @@ struct Track {
 /// first touches of fresh memory cost about as much as the synthesis itself.
 class Sequencer {
 public:
-    /// `song` as a loop peaking at `peakDb` dBFS. Throws std::invalid_argument when a pattern
-    /// does not parse or does not divide the song evenly.
+    /// `song` as a loop peaking at `peakDb` dBFS. Throws std::invalid_argument when the song has
+    /// no length, or a pattern does not parse, has no grid or does not divide the song evenly.
     Track Render(const Song& song, float peakDb);
 
 private:

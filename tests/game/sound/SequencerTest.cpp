@@ -38,11 +38,16 @@ TEST(SequencerTest, RejectsMalformedTokens) {
     }
 }
 
-TEST(SequencerTest, RejectsPatternsThatDoNotDivideTheSong) {
+TEST(SequencerTest, RejectsSongsWithoutLengthAndPatternsThatDoNotFit) {
     Song song{.name = "odd", .bpm = 120, .bars = 1};
     song.parts = {{Instrument::Kick, 4, "x . .", 1.0f, 0.0f}}; // 3 steps into 16
     EXPECT_THROW(RenderSong(song, -6.0f), std::invalid_argument);
     song.parts = {{Instrument::Kick, 4, "", 1.0f, 0.0f}};
+    EXPECT_THROW(RenderSong(song, -6.0f), std::invalid_argument);
+    song.parts = {{Instrument::Kick, 0, "x", 1.0f, 0.0f}};
+    EXPECT_THROW(RenderSong(song, -6.0f), std::invalid_argument);
+    song.parts.clear();
+    song.bars = 0;
     EXPECT_THROW(RenderSong(song, -6.0f), std::invalid_argument);
 }
 
