@@ -1,0 +1,45 @@
+#pragma once
+// The level list file: generates the 500 levels on the first run, reads them back on later runs
+// (extending a shorter list to 500), and writes the whole list after every won level.
+//
+// Saves are crash-safe: the list is serialised in memory, written to a temp file beside the
+// file, synced and renamed over it, and the generation it replaces is kept as "<file>.bak". A
+// file that cannot be read or is not a list of level records in level order is never
+// overwritten: it is moved aside as "<file>.corrupt-<UTC time>", and the ".bak" is used instead.
+#include "game/levels/InlineVector.h"
+#include "game/levels/Map.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class FileUtils {
+public:
+    /// The file is (persistent data directory)/curFolderName/curFileName.
+    FileUtils(std::string curFolderName, std::string curFileName);
+
+    /// The level list for this run: at least 500 records in level order.
+    std::vector<Map> GetLevels();
+    /// Writes the list to the file; a null list only logs. A failed save is logged and leaves
+    /// the file as it was.
+    void SaveAllLevels(const std::vector<Map>* ListOfMapsToSave);
+    void SaveAllLevels(const std::vector<Map>& ListOfMapsToSave) {
+        SaveAllLevels(&ListOfMapsToSave);
+    }
+
+    const std::string& Path() const { return _path; }
+
+    /// The colours of one level: the pool 1..8 without the colours at three excluded positions
+    /// (0 to 7), taken by a cursor that skips at most one excluded position per slot, then two
+    /// zeros.
+    static InlineVector<std::int32_t, 7> ColourSet(const std::array<int, 3>& excluded);
+
+private:
+    std::optional<std::vector<Map>> LoadListOfMaps();
+    std::vector<Map> GenerateDefaultListOfMaps(int firstLevelNumber, int lastLevelNumber);
+
+    std::string _path;
+    std::string _folderName;
+};
