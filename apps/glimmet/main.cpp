@@ -5,6 +5,7 @@
 #include "engine/backend/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "game/levels/LevelsDumpCommand.h"
 #include "game/scene/GameServices.h"
 #include "game/scene/StartScene.h"
 
@@ -117,6 +118,8 @@ int RunWindowed(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "levels") == 0 && std::strcmp(argv[2], "dump") == 0)
+        return RunLevelsDump(argc - 3, argv + 3);
     Options o;
     if (!Parse(argc, argv, o)) {
         Usage();

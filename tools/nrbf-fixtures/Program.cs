@@ -1,5 +1,5 @@
 // Writes the level-file fixtures with the reference BinaryFormatter, and reads our files back.
-//   nrbf-fixtures.exe write DIR          fixtures into DIR
+//   nrbf-fixtures.exe write DIR          fixtures into DIR (and how it reads some, as .jsonl)
 //   nrbf-fixtures.exe dump FILE          one JSON line per record, as `glimmet levels dump` prints
 //   nrbf-fixtures.exe reserialize FILE OUT   deserialize FILE and serialize the result to OUT
 // Map lives in Glimmet.dll (and, under another naming, in Levels.Other.dll) beside this program.
@@ -20,7 +20,7 @@ static class Program
     static int Main(string[] args)
     {
         if (args.Length == 2 && args[0] == "write") { WriteAll(args[1]); return 0; }
-        if (args.Length == 2 && args[0] == "dump") { Dump(args[1]); return 0; }
+        if (args.Length == 2 && args[0] == "dump") { Console.Out.Write(Dump(args[1])); return 0; }
         if (args.Length == 3 && args[0] == "reserialize") { Reserialize(args[1], args[2]); return 0; }
         Console.Error.WriteLine("usage: write DIR | dump FILE | reserialize FILE OUT");
         return 2;
@@ -99,6 +99,10 @@ static class Program
 
         // The same three records under another library name and version.
         Save(dir, "other-naming.nrbf", Levels(Assembly.Load(Other).GetType("Map", true), 3));
+
+        // How the reference reads some of them, for our reader to match.
+        foreach (string name in new[] { "list500", "fruits", "other-naming" })
+            File.WriteAllText(Path.Combine(dir, name + ".jsonl"), Dump(Path.Combine(dir, name + ".nrbf")));
     }
 
     static string Number(float f)
@@ -109,7 +113,7 @@ static class Program
         return f.ToString("R", CultureInfo.InvariantCulture);
     }
 
-    static void Dump(string file)
+    static string Dump(string file)
     {
         IList list;
         using (var f = File.OpenRead(file)) list = (IList)new BinaryFormatter().Deserialize(f);
@@ -128,7 +132,7 @@ static class Program
               .Append(",\"Win\":").Append((bool)get("Win") ? "true" : "false")
               .Append(",\"HightScore\":").Append(get("HightScore")).Append("}\n");
         }
-        Console.Out.Write(sb.ToString());
+        return sb.ToString();
     }
 
     static void Reserialize(string file, string output)
