@@ -51,6 +51,15 @@ void GlimmetScript::OnFrame() {
     if (!_isPause && _levelStarted) TimeCountdown();
 }
 
+void GlimmetScript::OnFocus(bool hasFocus) {
+    if (!hasFocus) OnPause(true);
+}
+
+void GlimmetScript::OnPause(bool paused) {
+    if (!paused || !_levelStarted || _isPause) return; // only a level in play pauses
+    Pause(true);
+}
+
 void GlimmetScript::CheckStars() {
     const float T = static_cast<float>(_currentLevel->TargetScore);
     const float s = static_cast<float>(_currentScore);

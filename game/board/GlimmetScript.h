@@ -74,6 +74,9 @@ protected:
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnDestroy() override;
+    /// Losing the focus or being paused by the system during play pauses as the back key does.
+    void OnFocus(bool hasFocus) override;
+    void OnPause(bool paused) override;
 
 private:
     friend class GlimmetScriptProbe; // tests drive the private steps the frame loop calls
