@@ -1,6 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/core/Object.h"
+#include "engine/render/SpriteLook.h"
 
 namespace engine {
 
@@ -12,6 +13,9 @@ Vec2 SpriteRenderer::DrawSize() const {
 void SpriteRenderer::Submit(DrawList& list) {
     if (!sprite.Valid() || color.a <= 0) return;
     const Object& o = Owner();
+    for (const auto& c : o.Components())
+        if (auto* look = dynamic_cast<const SpriteLook*>(c.get()); look && look->DrawsSprite())
+            return;
     const Vec3 lossy = o.LossyScale();
     Vec2 scale{lossy.x, lossy.y};
     if (size.x > 0 && size.y > 0) {

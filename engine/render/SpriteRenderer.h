@@ -1,5 +1,6 @@
 #pragma once
 // Draws a sprite at its object's world position, rotation and lossy scale.
+// A SpriteLook on the same object may take the drawing over (see SpriteLook.h).
 #include "engine/core/Math.h"
 #include "engine/core/Tintable.h"
 #include "engine/render/Drawable.h"
