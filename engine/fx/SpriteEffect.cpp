@@ -85,12 +85,7 @@ bool SpriteEffect::Disintegrating() const {
 
 void SpriteEffect::Submit(DrawList& list) {
     SpriteRenderer* r = GetComponent<SpriteRenderer>();
-    if (!r) return;
-    bool shown = r->Enabled();
-    if (!shown) // switched off by a disintegration, which draws it instead
-        for (const auto* d : Owner().GetComponents<DisintegrateEffect>())
-            if (d->IsActiveAndEnabled() && d->_hidden == r) shown = true;
-    if (!shown) return;
+    if (!r || !r->Enabled()) return;
     if (EffectKind() != Kind::Disintegrate && Disintegrating()) return;
     SpriteQuad quad;
     if (!SpriteQuad::Of(*r, quad)) return;
@@ -152,19 +147,6 @@ void BurningEffect::DrawLook(DrawList& list, const SpriteQuad& q, float time) {
         Dot(list, q.layer, dot, q.At(u, 0.25f + 0.95f * t), size * (0.4f - 0.25f * t), c,
             BlendMode::Additive);
     }
-}
-
-void DisintegrateEffect::HideRenderer() {
-    if (_hidden) return;
-    SpriteRenderer* r = GetComponent<SpriteRenderer>();
-    if (!r || !r->Enabled()) return;
-    r->SetEnabled(false);
-    _hidden = r;
-}
-
-void DisintegrateEffect::OnDisable() {
-    if (SpriteRenderer* r = _hidden.Get(); r && !r->IsDestroying()) r->SetEnabled(true);
-    _hidden = nullptr;
 }
 
 void DisintegrateEffect::DrawLook(DrawList& list, const SpriteQuad& q, float) {

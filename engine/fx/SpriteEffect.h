@@ -3,12 +3,12 @@
 //
 // An effect draws with the SpriteRenderer of its object: its sprite, placement, tint and sorting
 // layer. Frozen and burning add layers over the drawn sprite (they draw after it when added
-// after it, as effects are). Disintegration draws the sprite itself, broken into fragments: while
-// it is enabled it keeps the SpriteRenderer switched off and switches it back on when it goes.
-// Several effects on one object: while a disintegration is under way (amount > 0), the other
-// looks stand aside.
-#include "engine/core/Handle.h"
+// after it, as effects are). Disintegration draws the sprite itself, broken into fragments, and
+// the SpriteRenderer leaves the sprite to it while it is enabled (a SpriteLook). Several
+// effects on one object: while a disintegration is under way (amount > 0), the other looks
+// stand aside.
 #include "engine/render/Drawable.h"
+#include "engine/render/SpriteLook.h"
 
 namespace engine {
 
@@ -67,24 +67,17 @@ protected:
 
 /// The sprite as a grid of fragments that, as `amount` grows from 0 to 1, break off in an order
 /// drawn from `seed`, drift away, turn, shrink and fade: 0 is the whole sprite, 1 nothing.
-class DisintegrateEffect : public SpriteEffect {
+class DisintegrateEffect : public SpriteEffect, public SpriteLook {
 public:
     Kind EffectKind() const override { return Kind::Disintegrate; }
+    bool DrawsSprite() const override { return IsActiveAndEnabled(); }
     /// Fragments per side.
     int grid = 6;
     /// How far a fragment travels by the time it is gone, in sprite sizes.
     float drift = 0.6f;
 
 protected:
-    void OnEnable() override { HideRenderer(); }
-    void OnFrame() override { HideRenderer(); } // a renderer added after the effect
-    void OnDisable() override;
     void DrawLook(DrawList& list, const SpriteQuad& quad, float time) override;
-
-private:
-    friend class SpriteEffect;
-    void HideRenderer();
-    Ref<SpriteRenderer> _hidden; // the renderer this effect switched off
 };
 
 } // namespace engine

@@ -124,7 +124,7 @@ TEST_F(EffectDrawTest, DisintegrationGoesFromWholeToGoneByItsAmount) {
     effect->seed = 0.3f;
     effect->amount = 0;
     EXPECT_EQ(Differing(plain, Frame()), 0); // whole: just the sprite
-    EXPECT_FALSE(sprite->Enabled());         // drawn by the effect instead
+    EXPECT_TRUE(sprite->Enabled());          // left switched on: the effect draws in its place
 
     effect->amount = 1;
     const Image gone = Frame();
@@ -149,7 +149,6 @@ TEST_F(EffectDrawTest, DisintegrationGoesFromWholeToGoneByItsAmount) {
 
     // Switching the effect off gives the sprite back to its renderer.
     effect->SetEnabled(false);
-    EXPECT_TRUE(sprite->Enabled());
     EXPECT_EQ(Differing(plain, Frame()), 0);
 }
 
