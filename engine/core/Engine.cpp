@@ -290,6 +290,7 @@ void Engine::FirstFramePass() {
     for (Component* c : due) {
         // An earlier call in this pass may have hidden it; then it waits for its next showing.
         if (c->_dead || c->_started) continue;
+        if (DestroyPending(c)) continue; // gone at this frame's flush: it never starts
         if (!c->IsActiveAndEnabled()) {
             _unstarted.push_back(c->Slot());
             continue;
@@ -297,6 +298,13 @@ void Engine::FirstFramePass() {
         c->_started = true;
         c->OnFirstFrame();
     }
+}
+
+bool Engine::DestroyPending(const Component* c) {
+    if (c->_destroying) return true;
+    for (const Object* o = c->_owner; o; o = o->_parent)
+        if (o->_destroying) return true;
+    return false;
 }
 
 void Engine::FramePass() {

@@ -139,6 +139,8 @@ private:
     void RefreshTree(Object* o);
     void RemoveRoot(Object* o);
     void FirstFramePass();
+    /// Destroyed without delay: it goes at the end of this frame.
+    static bool DestroyPending(const Component* c);
     void FramePass();
     void Flush();
     void DestroyNow(Object* o);

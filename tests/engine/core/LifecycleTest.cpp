@@ -98,6 +98,14 @@ TEST_F(LifecycleTest, DestroyedDuringItsOwnFrameLivesUntilTheFlush) {
     EXPECT_EQ(events.back(), "a.destroy@1");
 }
 
+TEST_F(LifecycleTest, AnObjectDestroyedBeforeItsFirstFrameNeverStarts) {
+    Object* o = engine.CreateObject("doomed");
+    o->AddComponent<Probe>("d");
+    o->Destroy();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"d.create@0", "d.enable@0", "d.disable@1", "d.destroy@1"}));
+}
+
 TEST_F(LifecycleTest, TemplateFieldsAreSetBeforeOnCreate) {
     struct Field : Component {
         int value = 0;
