@@ -4,20 +4,30 @@
 #include "engine/render/TextureStore.h"
 #include "game/art/SpriteSheet.h"
 
+namespace {
+// Without a texture store only the names and sizes matter: draw once per process (tests build
+// many scenes). With one, the pixels move into the store, so that no second copy stays in memory.
+const art::SpriteSheet& SharedArt() {
+    static const art::SpriteSheet sheet = art::BuildAllArt();
+    return sheet;
+}
+} // namespace
+
 GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUnit) {
     GameSprites out;
-    art::SpriteSheet sheet = art::BuildAllArt();
-    for (auto& [name, image] : sheet.images) {
-        engine::Sprite sprite;
-        if (textures) {
-            sprite = textures->AddSprite(std::move(image), name, pixelsPerUnit);
-        } else {
+    if (!textures) {
+        for (const auto& [name, image] : SharedArt().images) {
+            engine::Sprite sprite;
             sprite.rect = {0, 0, image.width, image.height};
             sprite.pixelsPerUnit = pixelsPerUnit;
             sprite.name = name;
+            out._sprites[name] = sprite;
         }
-        out._sprites[name] = sprite;
+        return out;
     }
+    art::SpriteSheet sheet = art::BuildAllArt();
+    for (auto& [name, image] : sheet.images)
+        out._sprites[name] = textures->AddSprite(std::move(image), name, pixelsPerUnit);
     return out;
 }
 

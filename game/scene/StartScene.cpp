@@ -96,8 +96,11 @@ Object* BuildTutorial(Engine& e, const GameSprites& s, Object* canvas) {
 }
 
 Template LevelButtonTemplate(const GameSprites& s) {
+    // The template runs long after the scene is built: it keeps its own copies of the sprites.
+    const Sprite star = s.Get("star"), locked = s.Get("level_locked"), open = s.Get("level_open"),
+                 won = s.Get("level_won");
     return Template{
-        "Level", [&s](Engine& e) {
+        "Level", [=](Engine& e) {
             Object* root = e.CreateObject("Level");
             auto* face = root->AddComponent<UiImage>();
             face->size = {200, 200};
@@ -109,12 +112,12 @@ Template LevelButtonTemplate(const GameSprites& s) {
             info->NumberField = ui::Label(e, root, "Number", "", {0, 30}, {180, 80}, 58);
             for (int i = 0; i < 3; ++i)
                 info->Stars[static_cast<std::size_t>(i)] =
-                    &ui::Image(e, root, "Star" + std::to_string(i + 1), s.Get("star"),
+                    &ui::Image(e, root, "Star" + std::to_string(i + 1), star,
                                {-60.0f + 60.0f * static_cast<float>(i), -70}, {54, 54})
                          ->Owner();
-            info->SpriteLevelLocked = s.Get("level_locked");
-            info->SpriteLevelOpen = s.Get("level_open");
-            info->SpriteLevelWin = s.Get("level_won");
+            info->SpriteLevelLocked = locked;
+            info->SpriteLevelOpen = open;
+            info->SpriteLevelWin = won;
             return root;
         }};
 }
@@ -166,12 +169,8 @@ void BuildResultWindow(Engine& e, const GameSprites& s, Object* window, bool win
 
 void BuildStartScene(Engine& e, TextureStore* textures) {
     Engine::Construction scope(e); // every field is set before the first hooks run
-    static const GameSprites* shared = nullptr;
-    static GameSprites sprites;
-    if (!shared || textures) {
-        sprites = GameSprites::Build(textures);
-        shared = &sprites;
-    }
+    // The scene's objects keep copies of the sprites they show; the table itself can go.
+    const GameSprites sprites = GameSprites::Build(textures);
     const GameSprites& s = sprites;
 
     BuildAudio(e);
