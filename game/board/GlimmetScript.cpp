@@ -2,6 +2,7 @@
 #include "game/board/GlimmetScript.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/fx/Animation.h"
 #include "engine/fx/SpriteEffect.h"
 #include "engine/render/SpriteRenderer.h"
@@ -110,7 +111,16 @@ void GlimmetScript::CreateFruit(int colorIndex, boosterItemTypes Type, int x, in
     made->SetLocalScale(Vec3::One());
     Fruit* item = made->GetComponent<Fruit>();
     if (!item) return;
-    item->ColorId = _currentLevel->Fruits[static_cast<std::size_t>(colorIndex)];
+    const auto& colours = _currentLevel->Fruits;
+    if (static_cast<std::size_t>(colorIndex) < colours.size()) {
+        item->ColorId = colours[static_cast<std::size_t>(colorIndex)];
+    } else {
+        // A damaged level record: play on with the first colours rather than read past the end.
+        engine::Log::Error("level " + std::to_string(_currentLevel->Level) + " has only " +
+                           std::to_string(colours.size()) + " colours; using colour " +
+                           std::to_string(colorIndex + 1));
+        item->ColorId = colorIndex + 1;
+    }
     const std::size_t sprite = static_cast<std::size_t>(item->ColorId - 1);
     if (item->FruitSprite && sprite < FruiteSprites.size())
         item->FruitSprite->SetSprite(FruiteSprites[sprite]);

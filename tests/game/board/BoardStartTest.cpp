@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
@@ -108,6 +109,22 @@ TEST_F(BoardTest, ARefillFillsOnlyEmptyCells) {
     EXPECT_EQ(Fruit::FruitMap[2][2], kept);
     EXPECT_EQ(At(3, 6)->X, 3);
     EXPECT_EQ(At(3, 6)->Y, 6);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BoardTest, ALevelWithTooFewColoursStillFillsTheBoard) {
+    level.Fruits = {4, 5};
+    engine::LogCapture log;
+    board->StartLevel(&level);
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) {
+            const int c = At(x, y)->ColorId;
+            EXPECT_TRUE(c >= 1 && c <= 5) << c;
+        }
+    EXPECT_TRUE(log.Contains("has only 2 colours"));
 }
 
 } // namespace
