@@ -2,7 +2,9 @@
 
 #include "game/art/Canvas.h"
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace art {
 namespace {
@@ -48,18 +50,29 @@ void Cloud(Canvas& c, Vec2 at, float size, float alpha) {
                             Color::Hex(0xDDEFFF, alpha)));
 }
 
-// A band of hills along the bottom, its top a sum of two waves.
-void Hills(Canvas& c, float base, float height, float phase, float waves, Paint paint) {
-    // Corners well outside the canvas keep the inside far from any edge: fills run faster.
-    std::vector<Vec2> p{{-200, float(H) + 200}, {-200, base}};
-    for (int i = 0; i <= 36; ++i) {
-        const float x = float(W) * float(i) / 36.0f;
-        const float t = x / float(W) * waves * 6.2831853f + phase;
-        p.push_back({x, base - height * (0.6f * std::sin(t) + 0.4f * std::sin(t * 2.3f + 1.0f))});
+// Everything below the curve y = base - height * (0.6 sin t + 0.4 sin(2.3 t + 1)), t running
+// `waves` turns across the screen: a band of hills. The distance is the first-order estimate
+// (curve height difference over the slope's secant), clamped so that its own slope stays near 1.
+class HillsImpl final : public Shape::Impl {
+public:
+    HillsImpl(float base, float height, float phase, float waves)
+        : _base(base), _height(height), _phase(phase), _k(waves * 6.2831853f / float(W)) {}
+    float Distance(Vec2 p) const override {
+        const float t = p.x * _k + _phase;
+        const float f = _base - _height * (0.6f * std::sin(t) + 0.4f * std::sin(2.3f * t + 1.0f));
+        const float df = -_height * _k * (0.6f * std::cos(t) + 0.92f * std::cos(2.3f * t + 1.0f));
+        return std::clamp((f - p.y) / std::sqrt(1.0f + df * df), -kClamp, kClamp);
     }
-    p.push_back({float(W) + 200, base});
-    p.push_back({float(W) + 200, float(H) + 200});
-    c.Fill(Polygon(std::move(p)), paint);
+    Rect Bounds() const override { return {-1e4f, _base - _height - 1, 1e4f, 1e4f}; }
+    float Slope() const override { return 2; }
+
+private:
+    static constexpr float kClamp = 24;
+    float _base, _height, _phase, _k;
+};
+
+void Hills(Canvas& c, float base, float height, float phase, float waves, const Paint& paint) {
+    c.Fill(Shape(std::make_shared<HillsImpl>(base, height, phase, waves)), paint);
 }
 
 void Twinkle(Canvas& c, Vec2 at, float size, float alpha) {
@@ -169,12 +182,15 @@ engine::Image DrawBoardPanel() {
     constexpr int kSize = 560;
     Canvas c(kSize, kSize);
     const Rect frame{6, 6, kSize - 6.0f, kSize - 6.0f};
-    c.ShadowBehind(Box(frame, 36), Color{0, 0, 0, 0.35f}, 10, {0, 6});
-    c.Fill(Box(frame, 36), Color::Hex(0xFFFFFF, 0.55f));
-    c.Fill(Box(frame, 36),
-           Paint::Linear({0, frame.y0}, {0, frame.y1}, Color::Hex(0x1B1446, 0.55f),
-                         Color::Hex(0x120C30, 0.7f)),
-           -5);
+    const Shape body = Box(frame, 36);
+    c.ShadowBehind(body, Color{0, 0, 0, 0.35f}, 10, {0, 6});
+    // A light rim and a dark glass inside it, the glass already blended over the light so
+    // that each pixel is painted once.
+    const Color light = Color::Hex(0xFFFFFF, 0.55f);
+    c.Fill(body - body.Grown(-5), light);
+    c.Fill(body.Grown(-5),
+           Paint::Linear({0, frame.y0}, {0, frame.y1}, Over(Color::Hex(0x1B1446, 0.55f), light),
+                         Over(Color::Hex(0x120C30, 0.7f), light)));
     const float cell = (frame.Width() - 28) / 7.0f;
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x) {

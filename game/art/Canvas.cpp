@@ -123,15 +123,15 @@ Color Canvas::At(int x, int y) const {
 engine::Image Canvas::ToImage() const {
     engine::Image image(_w, _h);
     // Premultiplied channels never exceed alpha, so v * 255 / a + 0.5 stays below 256 but for
-    // rounding drift; the min keeps that drift out.
-    auto byte = [](float v) { return std::uint8_t(std::min(v, 255.0f)); };
+    // rounding drift, which the min keeps out.
+    auto byte = [](float v) { return std::uint8_t(std::min(v + 0.5f, 255.0f)); };
     const float* d = _px.data();
     for (std::size_t i = 0; i < image.pixels.size(); ++i, d += 4) {
         const float a = d[3];
         if (a <= 0.5f / 255.0f) continue; // stays transparent black
         const float k = a >= 1.0f ? 255.0f : 255.0f / a;
-        image.pixels[i] = engine::PackRgba(byte(d[0] * k + 0.5f), byte(d[1] * k + 0.5f),
-                                           byte(d[2] * k + 0.5f), byte(a * 255.0f + 0.5f));
+        image.pixels[i] =
+            engine::PackRgba(byte(d[0] * k), byte(d[1] * k), byte(d[2] * k), byte(a * 255.0f));
     }
     return image;
 }

@@ -80,6 +80,13 @@ inline Color Mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
 }
+/// `top` laid over `bottom`, both straight alpha.
+inline Color Over(const Color& top, const Color& bottom) {
+    const float a = top.a + bottom.a * (1 - top.a);
+    if (a <= 0) return {0, 0, 0, 0};
+    auto mix = [&](float t, float b) { return (t * top.a + b * bottom.a * (1 - top.a)) / a; };
+    return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), a};
+}
 inline Color Lighter(const Color& c, float t) {
     return Mix(c, Color{1, 1, 1, c.a}, t);
 }

@@ -30,17 +30,9 @@ Shape Gear() {
     return s - Circle(kMid, 15);
 }
 
+// Two overlapping discs make the curved sides and the point; the top is cut flat.
 Shape Shield() {
-    std::vector<Vec2> p{{64, 14}};
-    const auto right = CubicPoints({64, 14}, {80, 24}, {96, 26}, {106, 26}, 10);
-    p.insert(p.end(), right.begin() + 1, right.end());
-    const auto lowerRight = CubicPoints({106, 26}, {108, 70}, {92, 98}, {64, 114}, 16);
-    p.insert(p.end(), lowerRight.begin() + 1, lowerRight.end());
-    const auto lowerLeft = CubicPoints({64, 114}, {36, 98}, {20, 70}, {22, 26}, 16);
-    p.insert(p.end(), lowerLeft.begin() + 1, lowerLeft.end());
-    const auto left = CubicPoints({22, 26}, {32, 26}, {48, 24}, {64, 14}, 10);
-    p.insert(p.end(), left.begin() + 1, left.end() - 1);
-    return Polygon(std::move(p)).Grown(2);
+    return ((Circle({6, 30}, 100) & Circle({122, 30}, 100)) & HalfPlane({0, 20}, {0, -1})).Grown(3);
 }
 
 Shape Gamepad() {
@@ -110,7 +102,7 @@ engine::Image DrawIcon(Icon icon) {
         break;
     }
     case Icon::Privacy:
-        PaintIcon(c, Shield() - Polyline({{44, 64}, {58, 78}, {86, 48}}, 8));
+        PaintIcon(c, Shield() - Polyline({{46, 60}, {58, 72}, {82, 46}}, 7));
         break;
     case Icon::MoreGames:
         PaintIcon(c, Gamepad() - (Box(Rect{26, 58, 50, 70}, 2) | Box(Rect{32, 52, 44, 76}, 2)) -

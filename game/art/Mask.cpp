@@ -49,17 +49,6 @@ void Mask::Intersect(const Shape& shape, float grow, float softness) {
             _a[std::size_t(y) * _w + x] *= keep.At(x, y);
 }
 
-void Mask::Add(const Mask& other) {
-    if (other._w != _w || other._h != _h) return;
-    const PixelBox b = other._used;
-    for (int y = b.y0; y < b.y1; ++y)
-        for (int x = b.x0; x < b.x1; ++x) {
-            float& a = _a[std::size_t(y) * _w + x];
-            a = std::max(a, other.At(x, y));
-        }
-    Touch(b);
-}
-
 void Mask::BoxPass(int half, bool horizontal) {
     const PixelBox b = _used;
     const int lines = horizontal ? b.y1 - b.y0 : b.x1 - b.x0;
@@ -114,12 +103,6 @@ void Mask::Shift(int dx, int dy) {
     _a.swap(moved);
     _used = {std::clamp(b.x0 + dx, 0, _w), std::clamp(b.y0 + dy, 0, _h),
              std::clamp(b.x1 + dx, 0, _w), std::clamp(b.y1 + dy, 0, _h)};
-}
-
-void Mask::Scale(float factor) {
-    for (int y = _used.y0; y < _used.y1; ++y)
-        for (int x = _used.x0; x < _used.x1; ++x)
-            _a[std::size_t(y) * _w + x] *= factor;
 }
 
 } // namespace art

@@ -27,8 +27,6 @@ public:
     void Subtract(const Shape& shape, float grow = 0, float softness = 1);
     /// Keeps only what the shape covers too.
     void Intersect(const Shape& shape, float grow = 0, float softness = 1);
-    /// Union with another mask of the same size.
-    void Add(const Mask& other);
     /// Approximately Gaussian (three box passes) with a spread of about `radius` units.
     void Blur(float radius);
     /// Moves the coverage by whole pixels; what leaves the map is lost.
@@ -40,8 +38,6 @@ public:
         a = coverage;
         Touch({x, y, x + 1, y + 1});
     }
-    /// Multiplies every coverage by `factor`.
-    void Scale(float factor);
 
 private:
     void Touch(const PixelBox& box) {

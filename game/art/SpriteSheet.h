@@ -11,7 +11,7 @@
 //           "background_0" .. "background_4"
 //                                         play backgrounds by level (270 x 480, to be scaled)
 //           "menu_background", "board_panel" (behind the 7 x 7 grid)
-//   ui      "button" (white, tintable), "window", "star", "star_empty",
+//   ui      "button" (white, tintable), "window" (480 x 640), "star", "star_empty",
 //           "level_locked", "level_open", "level_won", "timebar_bg", "timebar_fill", "hand",
 //           "title"
 //   icons   "icon_pause", "icon_play", "icon_prev", "icon_next", "icon_music_on",

@@ -178,11 +178,6 @@ void DrawText(Canvas& canvas, std::string_view text, Vec2 centre, const TextStyl
 
 namespace {
 
-struct Segment {
-    Vec2 a, e;
-    float invLen2;
-};
-
 // Distance (in drawing units) from each pixel near the text to the nearest centre line, worked
 // out once for the shadow, the outline and the fill. Far pixels keep `reach`.
 class TextField {
@@ -190,27 +185,19 @@ public:
     TextField(const Canvas& canvas, const TextLayout& layout, float reach)
         : _scale(canvas.Scale()), _reach(reach) {
         const float inv = 1.0f / _scale;
-        _box = PixelsOf(layout.bounds.Grown(reach + _scale).Times(inv), canvas.Width(),
-                        canvas.Height());
+        // From the strokes themselves: a caller may have bent them after the layout.
+        Rect bounds{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const auto& line : layout.strokes)
+            for (Vec2 p : line)
+                bounds = Rect::Union(bounds, {p.x, p.y, p.x, p.y});
+        _box = PixelsOf(bounds.Grown(reach + _scale).Times(inv), canvas.Width(), canvas.Height());
         _w = std::max(_box.x1 - _box.x0, 0);
         _d.assign(std::size_t(_w) * std::max(_box.y1 - _box.y0, 0), reach);
-        // Short pieces of each line: small boxes and few segments per pixel.
+        // Segment by segment: each looks only at the pixels within reach of its own box.
         for (const auto& line : layout.strokes) {
-            for (std::size_t i = 0; i < line.size(); i += 3) {
-                const std::size_t end = std::min(i + 4, line.size());
-                if (end - i < 2 && i > 0) break;
-                std::vector<Segment> piece;
-                Rect bounds{line[i].x, line[i].y, line[i].x, line[i].y};
-                for (std::size_t k = i; k < end; ++k) {
-                    const Vec2 a = line[k], b = k + 1 < end ? line[k + 1] : line[k];
-                    const Vec2 e = b - a;
-                    const float len2 = Dot(e, e);
-                    piece.push_back({a, e, len2 > 0 ? 1.0f / len2 : 0.0f});
-                    bounds = Rect::Union(bounds, {a.x, a.y, a.x, a.y});
-                }
-                Add(piece, bounds, canvas);
-                if (end == line.size()) break;
-            }
+            if (line.size() == 1) Add(line[0], line[0], canvas);
+            for (std::size_t i = 0; i + 1 < line.size(); ++i)
+                Add(line[i], line[i + 1], canvas);
         }
     }
 
@@ -221,23 +208,22 @@ public:
     }
 
 private:
-    void Add(const std::vector<Segment>& piece, const Rect& bounds, const Canvas& canvas) {
+    void Add(Vec2 a, Vec2 b, const Canvas& canvas) {
         const float inv = 1.0f / _scale;
-        const PixelBox b =
+        const Vec2 e = b - a;
+        const float len2 = Dot(e, e);
+        const float invLen2 = len2 > 0 ? 1.0f / len2 : 0.0f;
+        const Rect bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                          std::max(a.y, b.y)};
+        const PixelBox box =
             PixelsOf(bounds.Grown(_reach + _scale).Times(inv), canvas.Width(), canvas.Height());
-        for (int y = std::max(b.y0, _box.y0); y < std::min(b.y1, _box.y1); ++y) {
+        for (int y = std::max(box.y0, _box.y0); y < std::min(box.y1, _box.y1); ++y) {
             const float py = (float(y) + 0.5f) * _scale;
             float* row = &_d[std::size_t(y - _box.y0) * _w];
-            for (int x = std::max(b.x0, _box.x0); x < std::min(b.x1, _box.x1);) {
-                const Vec2 p{(float(x) + 0.5f) * _scale, py};
-                float best = 1e30f;
-                for (const Segment& s : piece) {
-                    const Vec2 w = p - s.a;
-                    const float h = std::clamp(Dot(w, s.e) * s.invLen2, 0.0f, 1.0f);
-                    const Vec2 d = w - s.e * h;
-                    best = std::min(best, Dot(d, d));
-                }
-                const float dist = std::sqrt(best);
+            for (int x = std::max(box.x0, _box.x0); x < std::min(box.x1, _box.x1);) {
+                const Vec2 w = Vec2{(float(x) + 0.5f) * _scale, py} - a;
+                const float h = std::clamp(Dot(w, e) * invLen2, 0.0f, 1.0f);
+                const float dist = Length(w - e * h);
                 float& slot = row[x - _box.x0];
                 slot = std::min(slot, dist);
                 // The next pixels nearer than dist - reach cannot come within reach.
@@ -261,7 +247,7 @@ void DrawText(Canvas& canvas, const TextLayout& layout, const TextStyle& style) 
     const float inner = style.strokeWidth * 0.5f;
     const float outer = inner + std::max(style.outlineWidth, 0.0f);
     const bool shadow = style.shadowOffset > 0 && style.shadow.a > 0;
-    const float shadowSoft = std::max(1.6f * style.shadowOffset + 1.0f, scale);
+    const float shadowSoft = std::max(style.shadowOffset + 1.0f, scale);
     const TextField field(canvas, layout, outer + (shadow ? shadowSoft : 0) + scale);
     const int dy = shadow ? int(std::lround(style.shadowOffset / scale)) : 0;
     const Paint fill = Paint::Linear({0, top}, {0, bottom}, style.fillTop, style.fillBottom);

@@ -35,7 +35,8 @@ struct TextStyle {
 
 /// Outlined, vertically shaded text centred on `centre`.
 void DrawText(Canvas& canvas, std::string_view text, Vec2 centre, const TextStyle& style);
-/// The same for a layout already placed (and perhaps bent); style.capHeight and slant unused.
+/// The same for a layout already placed (its strokes perhaps bent since; the shading follows
+/// layout.bounds); style.capHeight and slant unused.
 void DrawText(Canvas& canvas, const TextLayout& layout, const TextStyle& style);
 
 } // namespace art

@@ -34,7 +34,8 @@ engine::Image DrawButton() {
 }
 
 engine::Image DrawWindowPanel() {
-    Canvas c(600, 800);
+    // Drawn in 600 x 800 units on fewer pixels: a soft panel that the screen scales anyway.
+    Canvas c(480, 640, 1.25f);
     const Rect outer{12, 12, 588, 784};
     const Shape frame = Box(outer, 56);
     const Rect inner = outer.Grown(-22);

@@ -7,7 +7,7 @@ namespace art {
 
 /// White rounded button (256 x 112) shaded in greys so that a tint colours it.
 engine::Image DrawButton();
-/// A cream window panel with a purple frame (600 x 800).
+/// A cream window panel with a purple frame (480 x 640, to be scaled).
 engine::Image DrawWindowPanel();
 /// Five-pointed star outline used by the star pictures, on a `size` square.
 Shape StarShape(float size);

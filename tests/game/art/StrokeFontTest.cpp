@@ -42,6 +42,15 @@ TEST(StrokeFontTest, CentredTextIsDrawnOutlinedAndFilled) {
     EXPECT_GT(c.At(stemX, 50).r, 0.95f);
     EXPECT_GT(c.At(stemX + 6, 50).b, 0.95f);
     EXPECT_FLOAT_EQ(c.At(stemX + 12, 50).a, 0);
+
+    // Strokes bent after the layout (as on the arched banners) are drawn where they now are.
+    TextLayout bent = LayoutTextCentred("1", 20, {100, 20});
+    for (auto& line : bent.strokes)
+        for (Vec2& p : line)
+            p.y += 50;
+    Canvas moved(200, 100);
+    DrawText(moved, bent, style);
+    EXPECT_GT(moved.At(int(bent.strokes[0][1].x), 70).r, 0.95f);
 }
 
 } // namespace
