@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "game/levels/LevelsDumpCommand.h"
+#include "game/player/AutoPlayer.h"
 #include "game/scene/GameServices.h"
 #include "game/scene/StartScene.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,9 @@ struct Options {
     bool headless = false;
     bool demo = false;
     int frames = 600;
+    bool framesGiven = false;
+    int autoFirst = 0; // levels the built-in player plays; 0: none
+    int autoLast = 0;
     std::uint64_t seed = 1;
     bool seedGiven = false;
     std::string screenshot;
@@ -31,7 +36,9 @@ struct Options {
 void Usage() {
     std::fprintf(stderr, "usage: glimmet [--data-dir DIR] [--demo]\n"
                          "       glimmet --headless [--frames N] [--seed S] [--screenshot "
-                         "FILE.png] [--data-dir DIR]\n");
+                         "FILE.png] [--data-dir DIR]\n"
+                         "       glimmet [--headless] --autoplay FIRST[-LAST] [--seed S] "
+                         "[--data-dir DIR] [--frames N --screenshot FILE.png]\n");
 }
 
 std::optional<long long> Number(const char* text, long long max) {
@@ -56,6 +63,13 @@ bool Parse(int argc, char** argv, Options& o) {
                                     argv[i]),
                        false;
             o.frames = static_cast<int>(*n);
+            o.framesGiven = true;
+        } else if (a == "--autoplay" && hasValue) {
+            if (!ParseLevelRange(argv[++i], o.autoFirst, o.autoLast))
+                return std::fprintf(stderr,
+                                    "glimmet: --autoplay needs FIRST or FIRST-LAST, got \"%s\"\n",
+                                    argv[i]),
+                       false;
         } else if (a == "--seed" && hasValue) {
             auto n = Number(argv[++i], (1LL << 62));
             if (!n)
@@ -103,16 +117,73 @@ int RunHeadless(const Options& o) {
     return 0;
 }
 
+void PrintResult(const LevelResult& r) {
+    std::printf("%s\n", FormatResult(r).c_str());
+    std::fflush(stdout);
+}
+
+int Summary(const AutoPlayer& player) {
+    int levels = 0, won = 0, lastLevel = 0;
+    for (const LevelResult& r : player.Results()) {
+        levels += r.level != lastLevel;
+        lastLevel = r.level;
+        won += r.won;
+    }
+    std::printf("autoplay: %d levels, %d won\n", levels, won);
+    std::fflush(stdout);
+    if (player.Failed()) std::fprintf(stderr, "glimmet: %s\n", player.Failure().c_str());
+    return player.Failed() ? 1 : 0;
+}
+
+// The built-in player plays the levels; only a captured frame is drawn.
+int RunAutoplayHeadless(const Options& o) {
+    engine::HeadlessConfig config;
+    config.seed = o.seed;
+    config.withRenderer = !o.screenshot.empty();
+    config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
+                         InstallGameServices(o.dataDir)};
+    engine::HeadlessRunner runner(config);
+    if (!o.screenshot.empty() && !runner.GetRenderer()) return 1;
+    BuildScene(runner.GetEngine(), runner.GetRenderer(), false);
+    AutoPlayer player(runner.GetEngine(), o.autoFirst, o.autoLast);
+    player.OnResult = PrintResult;
+    if (o.framesGiven) {
+        // Stop at frame N (and capture it).
+        if (o.frames > 0) PlayHeadless(runner, player, o.frames - 1);
+        if (!o.screenshot.empty()) runner.ScreenshotNextFrame(o.screenshot);
+        if (o.frames > 0) PlayHeadless(runner, player, 1);
+        if (!o.screenshot.empty()) engine::Log::Info("screenshot written to " + o.screenshot);
+        return player.Failed() ? 1 : 0;
+    }
+    PlayHeadless(runner, player);
+    return Summary(player);
+}
+
 int RunWindowed(const Options& o) {
     engine::WindowConfig config;
     // A player gets fresh boards every run; a given seed replays one.
     config.engine.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));
     config.installers = {engine::InstallPhysics(), engine::InstallAudio(),
                          InstallGameServices(o.dataDir)};
+    std::unique_ptr<AutoPlayer> player;
+    if (o.autoFirst > 0)
+        // The demo: the built-in player plays at the window's pace, resting on each item.
+        config.beforeFrame = [&player](engine::Engine&) {
+            if (player) player->BeforeFrame();
+        };
     engine::WindowedRunner runner(config);
     if (!runner.Open()) return 2;
     BuildScene(runner.GetEngine(), runner.GetRenderer(), o.demo);
-    return runner.Run();
+    if (o.autoFirst > 0) {
+        PlayerConfig pc;
+        pc.framesPerItem = 2;
+        pc.resultWatchFrames = 150;
+        player = std::make_unique<AutoPlayer>(runner.GetEngine(), o.autoFirst, o.autoLast, pc);
+        player->OnResult = PrintResult;
+    }
+    const int status = runner.Run();
+    if (player) Summary(*player);
+    return status;
 }
 
 } // namespace
@@ -125,5 +196,6 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+    if (o.headless && o.autoFirst > 0) return RunAutoplayHeadless(o);
     return o.headless ? RunHeadless(o) : RunWindowed(o);
 }

@@ -243,6 +243,7 @@ int WindowedRunner::Run() {
             dt = 1.0 / (rate > 0 ? rate : 60);
             first = false;
         }
+        if (_config.beforeFrame) _config.beforeFrame(*_engine);
         _engine->StepFrame(dt); // the renderer draws and presents in its LateFrame
         if (_engine->QuitRequested()) break;
         _urlOpener.Reap();

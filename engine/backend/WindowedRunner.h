@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ struct WindowConfig {
     /// Run once the window is open (a sound device is not opened for a program that has no
     /// display to show on).
     std::vector<Installer> installers;
+    /// Called before each frame is stepped (input queued here is seen in that frame): a
+    /// scripted player drives the game through it.
+    std::function<void(Engine&)> beforeFrame;
 };
 
 class WindowedRunner {

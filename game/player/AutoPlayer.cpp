@@ -1,0 +1,416 @@
+#include "game/player/AutoPlayer.h"
+
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiElement.h"
+#include "game/board/Fruit.h"
+#include "game/board/GlimmetScript.h"
+#include "game/levels/GodScript.h"
+#include "game/levels/Map.h"
+#include "game/levels/MapInf.h"
+
+#include <utility>
+
+using engine::Object;
+using engine::Vec2;
+
+namespace {
+
+// Below this speed (world units per second) an item counts as resting.
+constexpr float kRestSpeed = 0.05f;
+// The board must look settled this many frames in a row: a thrown item is still for a moment
+// at the top of its arc, and a new one has no velocity on its first frame.
+constexpr int kQuietFramesNeeded = 3;
+// Closer than this (world units; items are 0.62 wide) two items overlap.
+constexpr float kMinSeparation = 0.5f;
+
+bool Shown(const engine::Ref<Object>& o) {
+    return o && o->ActiveInHierarchy();
+}
+
+engine::UiElement* ElementOf(Object* o) {
+    return o ? o->GetComponentInChildren<engine::UiElement>() : nullptr;
+}
+
+// Where a UI object is on the screen: its canvas position through the canvas's fit.
+bool ScreenOfUi(Object* o, Vec2& out) {
+    engine::UiElement* element = ElementOf(o);
+    engine::Canvas* canvas = element ? engine::Canvas::Of(*element) : nullptr;
+    if (!canvas) return false;
+    const Object& host = element->Owner();
+    out = canvas->CanvasToScreen(canvas->Owner().InverseTransformPoint(host.Position().XY()));
+    return true;
+}
+
+bool IsUnder(const Object* o, const Object* root) {
+    for (; o; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
+
+// The board as the player sees it: colours, kinds and cells (the items' X and Y, which decide
+// what neighbours are; a refill can drop an item below one of a higher row, so the picture of
+// a column may not match its rows). False while anything moves, is being destroyed, overlaps
+// or a cell is empty.
+bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
+    bool settled = true;
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) {
+            BoardCell& cell = grid[x][y];
+            cell = {};
+            Fruit* f = Fruit::FruitMap[x][y].Get();
+            if (!f || !f->Owner().ActiveInHierarchy()) {
+                settled = false;
+                continue;
+            }
+            cell.color = f->ColorId;
+            cell.type = f->ItemType;
+            auto* body = f->Owner().GetComponent<engine::Rigidbody2D>();
+            const bool resting = body && body->HasBody() &&
+                                 (body->IsSleeping() || body->Velocity().Length() < kRestSpeed);
+            cell.usable = resting && !f->IsDestroing() && !f->IsSelected();
+            settled = settled && cell.usable;
+        }
+
+    // Items on their way out still hold up what lies above them.
+    if (Object* parent = board.ParentOfFruits.Get())
+        for (Object* child : parent->Children())
+            if (auto* f = child->GetComponent<Fruit>(); f && f->IsDestroing()) return false;
+    // Two items that overlap could each take the other's press: leave both alone.
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) {
+            if (!grid[x][y].usable) continue;
+            const Vec2 p = Fruit::FruitMap[x][y]->Owner().Position().XY();
+            for (int y2 = 0; y2 < 7; ++y2) {
+                const Fruit* other = Fruit::FruitMap[x][y2].Get();
+                if (y2 == y || !other) continue;
+                if ((other->Owner().Position().XY() - p).Length() < kMinSeparation) {
+                    grid[x][y].usable = false;
+                    settled = false;
+                }
+            }
+        }
+    return settled;
+}
+
+} // namespace
+
+std::string FormatResult(const LevelResult& r) {
+    return "level=" + std::to_string(r.level) + " won=" + (r.won ? "true" : "false") +
+           " score=" + std::to_string(r.score) + " stars=" + std::to_string(r.stars) +
+           " frames=" + std::to_string(r.frames);
+}
+
+AutoPlayer::AutoPlayer(engine::Engine& engine, int first, int last, PlayerConfig config)
+    : _engine(engine), _first(first), _last(last), _config(std::move(config)) {
+    if (first < 1 || last < first) Fail("no levels to play");
+}
+
+void AutoPlayer::Fail(std::string why) {
+    engine::Log::Error("AutoPlayer: " + why);
+    _failure = std::move(why);
+    _finished = true;
+    _phase = Phase::Done;
+    _actions.clear();
+}
+
+bool AutoPlayer::Waited(const char* what) {
+    if (++_waiting < _config.stuckFrames) return false;
+    Fail(std::string("waited too long for ") + what + " on level " +
+         std::to_string(CurrentLevelNumber()));
+    return true;
+}
+
+void AutoPlayer::BeforeFrame() {
+    if (_finished) {
+        if (_held) {
+            _engine.GetInput().QueuePointerUp({_heldX, _heldY});
+            _held = false;
+        }
+        return;
+    }
+    // A level that ends under a held chain: let go, drop the rest of the gesture.
+    if (_phase == Phase::Playing) {
+        GodScript* god = GodScript::Instance.Get();
+        if (god && (Shown(god->MenuWin) || Shown(god->MenuGameOver))) {
+            _actions.clear();
+            if (_held) _actions.push_back({Action::Up, _heldX, _heldY});
+        }
+    }
+    if (_actions.empty()) Decide();
+    if (_actions.empty()) return;
+    const Action a = _actions.front();
+    _actions.pop_front();
+    engine::InputState& input = _engine.GetInput();
+    switch (a.kind) {
+    case Action::Down:
+        input.QueuePointerDown({a.x, a.y});
+        _held = true;
+        _heldX = a.x, _heldY = a.y;
+        break;
+    case Action::Move:
+        input.QueuePointerMove({a.x, a.y});
+        _heldX = a.x, _heldY = a.y;
+        break;
+    case Action::Up:
+        input.QueuePointerUp({a.x, a.y});
+        _held = false;
+        break;
+    case Action::Wait:
+        break;
+    }
+}
+
+void AutoPlayer::Decide() {
+    switch (_phase) {
+    case Phase::Menus:
+        DecideMenus();
+        break;
+    case Phase::Starting:
+        DecideStarting();
+        break;
+    case Phase::Playing:
+        DecidePlaying();
+        break;
+    case Phase::Result:
+        DecideResult();
+        break;
+    case Phase::Done:
+        break;
+    }
+}
+
+void AutoPlayer::Tap(Object* button) {
+    Vec2 at;
+    if (!ScreenOfUi(button, at)) return;
+    // Down, up in the next frame, and a frame for the game to react.
+    _actions.push_back({Action::Down, at.x, at.y});
+    _actions.push_back({Action::Up, at.x, at.y});
+    _actions.push_back({Action::Wait});
+}
+
+bool AutoPlayer::TapIfReachable(Object* button) {
+    Vec2 at;
+    if (!button || !button->ActiveInHierarchy() || !ScreenOfUi(button, at)) return false;
+    engine::UiElement* top = engine::Canvas::TopmostAt(at);
+    if (!top || !IsUnder(&top->Owner(), button)) return false;
+    Tap(button);
+    return true;
+}
+
+void AutoPlayer::DecideMenus() {
+    GodScript* god = GodScript::Instance.Get();
+    if (!god) {
+        Waited("the menu controller");
+        return;
+    }
+    const int level = CurrentLevelNumber();
+    if (Shown(god->MenuMain)) {
+        Object* play = god->MenuMain->FindChild("Play");
+        if (!play) return Fail("the main menu has no Play button");
+        if (!TapIfReachable(play)) Waited("the Play button");
+        return;
+    }
+    if (!Shown(god->MenuSelectLevel)) {
+        Waited("the main menu or the level pages");
+        return;
+    }
+    // The shown page: its buttons tell which levels it holds.
+    int lowest = 0, highest = 0;
+    for (const auto& page : god->Pages()) {
+        if (!page || !page->ActiveSelf()) continue;
+        for (Object* b : page->Children()) {
+            auto* info = b->GetComponent<MapInf>();
+            if (!info || !info->Level) continue;
+            const int n = info->Level->Level;
+            if (n == level) {
+                if (info->Level->Locked)
+                    return Fail("level " + std::to_string(level) + " is locked");
+                if (TapIfReachable(b)) {
+                    _levelStartFrame = static_cast<std::int64_t>(_engine.FrameCount()) +
+                                       2; // the press lands on the release
+                    _phase = Phase::Starting;
+                    _waiting = 0;
+                } else {
+                    Waited("the level button");
+                }
+                return;
+            }
+            lowest = lowest ? std::min(lowest, n) : n;
+            highest = std::max(highest, n);
+        }
+    }
+    if (highest == 0) {
+        Waited("a level page");
+        return;
+    }
+    if (level > highest && highest == static_cast<int>(god->Levels().size()))
+        return Fail("there is no level " + std::to_string(level));
+    Object* turn = god->MenuSelectLevel->FindChild(level > highest ? "Next" : "Previous");
+    if (!turn) return Fail("the level pages have no page buttons");
+    if (!TapIfReachable(turn)) Waited("a page button");
+}
+
+void AutoPlayer::DecideStarting() {
+    GodScript* god = GodScript::Instance.Get();
+    GlimmetScript* board = GlimmetScript::Instance.Get();
+    if (!god || !board) return Fail("the game went away");
+    const bool resultShown = Shown(god->MenuWin) || Shown(god->MenuGameOver);
+    if (!resultShown && Shown(god->Game) && board->CurrentLevel() &&
+        board->CurrentLevel()->Level == CurrentLevelNumber()) {
+        if (Shown(board->Tutorial) && !board->LevelStarted()) {
+            // The tutorial waits for a press that comes at least a second after the start;
+            // an earlier one is not seen, so press again now and then.
+            if (_waiting++ % 20 == 0) {
+                Vec2 at;
+                if (ScreenOfUi(board->Tutorial.Get(), at)) {
+                    _actions.push_back({Action::Down, at.x, at.y});
+                    _actions.push_back({Action::Up, at.x, at.y});
+                }
+            }
+            return;
+        }
+        if (board->LevelStarted() && !board->IsPaused()) {
+            _phase = Phase::Playing;
+            _waiting = 0;
+            _quietFrames = 0;
+            return DecidePlaying();
+        }
+    }
+    Waited("the level to start");
+}
+
+void AutoPlayer::DecidePlaying() {
+    GodScript* god = GodScript::Instance.Get();
+    GlimmetScript* board = GlimmetScript::Instance.Get();
+    if (!god || !board) return Fail("the game went away");
+    if (Shown(god->MenuWin) || Shown(god->MenuGameOver)) {
+        LevelResult r;
+        r.level = CurrentLevelNumber();
+        r.won = Shown(god->MenuWin);
+        r.score = board->CurrentScore();
+        r.stars = r.won ? board->CurrentStars() : 0;
+        r.frames = static_cast<std::int64_t>(_engine.FrameCount()) - _levelStartFrame;
+        _results.push_back(r);
+        _attempt = r.won ? 0 : _attempt + 1;
+        if (OnResult) OnResult(r);
+        _phase = Phase::Result;
+        _resultFrame = static_cast<std::int64_t>(_engine.FrameCount());
+        _waiting = 0;
+        return;
+    }
+    if (board->IsPaused()) {
+        // Not ours to pause; resume through the window if it shows.
+        if (Shown(board->PauseUI))
+            if (Object* resume = board->PauseUI->FindChild("Resume")) TapIfReachable(resume);
+        return;
+    }
+    BoardGrid grid;
+    if (!ReadBoard(*board, grid)) {
+        _quietFrames = 0;
+        return;
+    }
+    if (++_quietFrames < kQuietFramesNeeded) return;
+    const ChainPlan plan = FindBestChain(grid, _config.search);
+    if (plan.cells.empty()) return; // a board with no pair at all: wait for the clock
+    // A chain cut by the clock scores nothing: start only one that ends in time.
+    const int per = std::max(1, _config.framesPerItem);
+    const float needs = static_cast<float>(plan.cells.size() * per + 2) / 60.0f;
+    if (board->Countdown() <= needs) return;
+    engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return Fail("no camera");
+    bool first = true;
+    Vec2 last;
+    for (const CellPos& c : plan.cells) {
+        const Fruit* f = Fruit::FruitMap[c.x][c.y].Get();
+        last = camera->WorldToScreen(f->Owner().Position().XY());
+        _actions.push_back({first ? Action::Down : Action::Move, last.x, last.y});
+        for (int i = 1; i < per; ++i)
+            _actions.push_back({Action::Wait});
+        first = false;
+    }
+    _actions.push_back({Action::Up, last.x, last.y});
+    ++_chains;
+    _quietFrames = 0;
+}
+
+void AutoPlayer::DecideResult() {
+    GodScript* god = GodScript::Instance.Get();
+    if (!god) return Fail("the game went away");
+    if (static_cast<std::int64_t>(_engine.FrameCount()) - _resultFrame < _config.resultWatchFrames)
+        return;
+    const bool won = !_results.empty() && _results.back().won;
+    const int level = CurrentLevelNumber();
+    if (won) {
+        if (level >= _last) {
+            _finished = true;
+            _phase = Phase::Done;
+            return;
+        }
+        Object* next = Shown(god->MenuWin) ? god->MenuWin->FindChild("Next") : nullptr;
+        if (!next || !next->ActiveInHierarchy())
+            return Fail("the win window of level " + std::to_string(level) + " has no next button");
+        if (!TapIfReachable(next)) {
+            Waited("the next button");
+            return;
+        }
+        ++_index;
+    } else {
+        if (_attempt >= _config.attemptsPerLevel) {
+            if (level >= _last) {
+                _finished = true;
+                _phase = Phase::Done;
+                return;
+            }
+            return Fail("level " + std::to_string(level) + " was lost " + std::to_string(_attempt) +
+                        " times; the next one stays locked");
+        }
+        Object* restart =
+            Shown(god->MenuGameOver) ? god->MenuGameOver->FindChild("Restart") : nullptr;
+        if (!restart) return Fail("the game-over window has no restart button");
+        if (!TapIfReachable(restart)) {
+            Waited("the restart button");
+            return;
+        }
+    }
+    _levelStartFrame =
+        static_cast<std::int64_t>(_engine.FrameCount()) + 2; // the press lands on the release
+    _phase = Phase::Starting;
+    _waiting = 0;
+}
+
+std::int64_t PlayHeadless(engine::HeadlessRunner& runner, AutoPlayer& player,
+                          std::int64_t maxFrames) {
+    std::int64_t frames = 0;
+    while (!player.Finished() && (maxFrames < 0 || frames < maxFrames)) {
+        player.BeforeFrame();
+        if (!runner.Step()) break;
+        ++frames;
+    }
+    return frames;
+}
+
+bool ParseLevelRange(const std::string& text, int& first, int& last) {
+    auto number = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 6) return false;
+        for (char c : t)
+            if (c < '0' || c > '9') return false;
+        out = std::stoi(t);
+        return out >= 1;
+    };
+    const std::size_t dash = text.find('-');
+    int a = 0, b = 0;
+    if (dash == std::string::npos) {
+        if (!number(text, a)) return false;
+        b = a;
+    } else if (!number(text.substr(0, dash), a) || !number(text.substr(dash + 1), b) || b < a) {
+        return false;
+    }
+    first = a;
+    last = b;
+    return true;
+}
