@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace MapListCodec {
 namespace {
@@ -39,19 +40,23 @@ std::string ListClassName() {
     return name;
 }
 
-void WriteMapValues(Writer& w, const Map& m, std::int32_t fruitsId) {
-    w.Int32(m.Level);
-    w.Int32(m.TargetScore);
-    w.Single(m.LimitTime);
-    w.MemberReference(fruitsId);
-    w.Int32(m.Freeze);
-    w.Int32(m.Power1);
-    w.Int32(m.Power2);
-    w.Int32(m.Power3);
-    w.Int32(m.Stars);
-    w.Boolean(m.Locked);
-    w.Boolean(m.Win);
-    w.Int32(m.HightScore);
+constexpr std::size_t kMapValueBytes = 4 + 4 + 4 + 5 + 5 * 4 + 1 + 1 + 4;
+constexpr std::size_t kClassWithIdBytes = 1 + 4 + 4;
+constexpr std::size_t kReferenceBytes = 1 + 4;
+
+void WriteMapValues(Writer::Cursor& c, const Map& m, std::int32_t fruitsId) {
+    c.Int32(m.Level);
+    c.Int32(m.TargetScore);
+    c.Single(m.LimitTime);
+    c.MemberReference(fruitsId);
+    c.Int32(m.Freeze);
+    c.Int32(m.Power1);
+    c.Int32(m.Power2);
+    c.Int32(m.Power3);
+    c.Int32(m.Stars);
+    c.Boolean(m.Locked);
+    c.Boolean(m.Win);
+    c.Int32(m.HightScore);
 }
 
 } // namespace
@@ -97,28 +102,33 @@ std::string EncodeList(std::span<const Map* const> items, std::int32_t size, std
 
     w.BinaryArray(arrayId, static_cast<std::int32_t>(items.size()),
                   {BinaryType::Class, PrimitiveType::None, "Map", libraryId});
-    std::uint32_t nulls = 0;
     std::int32_t nextMapId = firstMapId;
-    for (const Map* m : items) {
-        if (!m) {
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t run = i; // a run of records, written in one go
+        while (run < items.size() && items[run])
+            ++run;
+        Writer::Cursor c = w.Room((run - i) * kReferenceBytes);
+        for (; i < run; ++i)
+            c.MemberReference(nextMapId++);
+        std::uint32_t nulls = 0;
+        for (; i < items.size() && !items[i]; ++i)
             ++nulls;
-            continue;
-        }
         w.Nulls(nulls);
-        nulls = 0;
-        w.MemberReference(nextMapId++);
     }
-    w.Nulls(nulls);
 
     std::int32_t mapId = firstMapId;
     std::int32_t fruitsId = firstFruitsId;
     for (const Map* m : items) {
         if (!m) continue;
-        if (mapId == firstMapId)
+        if (mapId == firstMapId) {
             w.ClassWithMembersAndTypes(mapId, "Map", mapMembers, libraryId);
-        else
-            w.ClassWithId(mapId, firstMapId);
-        WriteMapValues(w, *m, fruitsId++);
+            Writer::Cursor c = w.Room(kMapValueBytes);
+            WriteMapValues(c, *m, fruitsId++);
+        } else {
+            Writer::Cursor c = w.Room(kClassWithIdBytes + kMapValueBytes);
+            c.ClassWithId(mapId, firstMapId);
+            WriteMapValues(c, *m, fruitsId++);
+        }
         ++mapId;
     }
     fruitsId = firstFruitsId;
@@ -150,8 +160,30 @@ Decoded Invalid(std::string why) {
 // Where each member of Map sits in one class's records, found by name once per class.
 struct MapLayout {
     const ClassInfo* cls = nullptr;
-    std::array<int, 12> at{};
+    std::array<std::uint32_t, 12> index{};
+    std::array<MemberPlace, 12> place{};
+    bool packed = false; // every member but Fruits kept bare with the type Map gives it
 };
+
+PrimitiveType TypeOf(Member k) {
+    switch (k) {
+    case kLimitTime:
+        return PrimitiveType::Single;
+    case kLocked:
+    case kWin:
+        return PrimitiveType::Boolean;
+    case kFruits:
+        return PrimitiveType::None;
+    default:
+        return PrimitiveType::Int32;
+    }
+}
+
+template <typename T> T BareAt(const char* bare, const MemberPlace& p) {
+    T v;
+    std::memcpy(&v, bare + p.offset, sizeof v);
+    return v;
+}
 
 } // namespace
 
@@ -171,9 +203,8 @@ Decoded Decode(std::string_view bytes) {
     const int itemsAt = g.FindMember(listClass, "_items");
     const int sizeAt = g.FindMember(listClass, "_size");
     if (itemsAt < 0 || sizeAt < 0) return Invalid("the list has no _items or no _size");
-    const auto listValues = g.Members(*root);
-    const Value& sizeValue = listValues[sizeAt];
-    const Value& itemsValue = listValues[itemsAt];
+    const Value sizeValue = g.Member(*root, static_cast<std::uint32_t>(sizeAt));
+    const Value itemsValue = g.Member(*root, static_cast<std::uint32_t>(itemsAt));
     if (!sizeValue.IsPrimitive(PrimitiveType::Int32) || sizeValue.AsInt32() < 0)
         return Invalid("the list's _size is not a count");
     if (!itemsValue.IsObject() || g.Target(itemsValue).kind != ObjectKind::ObjectArray)
@@ -192,49 +223,65 @@ Decoded Decode(std::string_view bytes) {
         if (index == size) break;
         if (item.IsNull()) return Invalid("record " + std::to_string(index + 1) + " is null");
         const Object& record = g.Target(item);
-        if (record.kind != ObjectKind::Class || g.ClassName(record) != "Map")
+        if (record.kind != ObjectKind::Class)
             return Invalid("record " + std::to_string(index + 1) + " is not a Map");
         const ClassInfo& cls = g.Class(record);
         if (layout.cls != &cls) {
+            if (g.Text(cls.name) != "Map")
+                return Invalid("record " + std::to_string(index + 1) + " is not a Map");
             layout.cls = &cls;
+            layout.packed = true;
             for (std::size_t k = 0; k < MemberNames.size(); ++k) {
-                layout.at[k] = g.FindMember(cls, MemberNames[k]);
-                if (layout.at[k] < 0)
-                    return Invalid("Map has no member " + std::string(MemberNames[k]));
+                const int at = g.FindMember(cls, MemberNames[k]);
+                if (at < 0) return Invalid("Map has no member " + std::string(MemberNames[k]));
+                layout.index[k] = static_cast<std::uint32_t>(at);
+                layout.place[k] = g.Place(cls, layout.index[k]);
+                const PrimitiveType want = TypeOf(static_cast<Member>(k));
+                if (k != kFruits && !(layout.place[k].bare && layout.place[k].primitive == want))
+                    layout.packed = false;
             }
         }
-        const auto v = g.Members(record);
         auto bad = [&](Member k) {
             return Invalid("record " + std::to_string(index + 1) + ": " +
                            std::string(MemberNames[k]) + " has the wrong type");
         };
-        auto i32 = [&](Member k, std::int32_t& out) {
-            const Value& x = v[layout.at[k]];
-            if (!x.IsPrimitive(PrimitiveType::Int32)) return false;
-            out = x.AsInt32();
-            return true;
-        };
-        auto boolean = [&](Member k, bool& out) {
-            const Value& x = v[layout.at[k]];
-            if (!x.IsPrimitive(PrimitiveType::Boolean)) return false;
-            out = x.AsBoolean();
-            return true;
-        };
         Map& m = d.maps.emplace_back();
-        if (!i32(kLevel, m.Level)) return bad(kLevel);
-        if (!i32(kTargetScore, m.TargetScore)) return bad(kTargetScore);
-        if (!i32(kFreeze, m.Freeze)) return bad(kFreeze);
-        if (!i32(kPower1, m.Power1)) return bad(kPower1);
-        if (!i32(kPower2, m.Power2)) return bad(kPower2);
-        if (!i32(kPower3, m.Power3)) return bad(kPower3);
-        if (!i32(kStars, m.Stars)) return bad(kStars);
-        if (!i32(kHightScore, m.HightScore)) return bad(kHightScore);
-        if (!boolean(kLocked, m.Locked)) return bad(kLocked);
-        if (!boolean(kWin, m.Win)) return bad(kWin);
-        const Value& time = v[layout.at[kLimitTime]];
-        if (!time.IsPrimitive(PrimitiveType::Single)) return bad(kLimitTime);
-        m.LimitTime = time.AsSingle();
-        const Value& fruits = v[layout.at[kFruits]];
+        if (layout.packed) {
+            // The common case: one class with member types, read straight from its bytes.
+            const char* bare = g.BareData(record).data();
+            const auto& p = layout.place;
+            m.Level = BareAt<std::int32_t>(bare, p[kLevel]);
+            m.TargetScore = BareAt<std::int32_t>(bare, p[kTargetScore]);
+            m.LimitTime = BareAt<float>(bare, p[kLimitTime]);
+            m.Freeze = BareAt<std::int32_t>(bare, p[kFreeze]);
+            m.Power1 = BareAt<std::int32_t>(bare, p[kPower1]);
+            m.Power2 = BareAt<std::int32_t>(bare, p[kPower2]);
+            m.Power3 = BareAt<std::int32_t>(bare, p[kPower3]);
+            m.Stars = BareAt<std::int32_t>(bare, p[kStars]);
+            m.Locked = BareAt<std::uint8_t>(bare, p[kLocked]) != 0;
+            m.Win = BareAt<std::uint8_t>(bare, p[kWin]) != 0;
+            m.HightScore = BareAt<std::int32_t>(bare, p[kHightScore]);
+        } else {
+            const auto member = [&](Member k) { return g.Member(record, layout.index[k]); };
+            std::int32_t* ints[] = {&m.Level,  &m.TargetScore, nullptr,   nullptr,
+                                    &m.Freeze, &m.Power1,      &m.Power2, &m.Power3,
+                                    &m.Stars,  nullptr,        nullptr,   &m.HightScore};
+            for (std::size_t k = 0; k < MemberNames.size(); ++k) {
+                const Member key = static_cast<Member>(k);
+                if (key == kFruits) continue;
+                const Value v = member(key);
+                if (!v.IsPrimitive(TypeOf(key))) return bad(key);
+                if (ints[k])
+                    *ints[k] = v.AsInt32();
+                else if (key == kLimitTime)
+                    m.LimitTime = v.AsSingle();
+                else if (key == kLocked)
+                    m.Locked = v.AsBoolean();
+                else
+                    m.Win = v.AsBoolean();
+            }
+        }
+        const Value fruits = g.Member(record, layout.index[kFruits]);
         if (fruits.IsNull()) {
             m.Fruits.clear();
         } else if (!fruits.IsObject() ||

@@ -29,7 +29,7 @@ void Graph::IdTable::Grow(std::size_t slots) {
         if (s.index != kNone) InsertHashed(s.id, s.index);
 }
 
-bool Graph::IdTable::Insert(std::int32_t id, std::uint32_t index) {
+bool Graph::IdTable::InsertSlow(std::int32_t id, std::uint32_t index) {
     if (id > 0) {
         const auto at = static_cast<std::uint32_t>(id);
         // The direct table grows while ids stay within a few times the number of ids seen, so
@@ -61,9 +61,7 @@ bool Graph::IdTable::InsertHashed(std::int32_t id, std::uint32_t index) {
     }
 }
 
-std::uint32_t Graph::IdTable::Find(std::int32_t id) const {
-    if (id > 0 && static_cast<std::uint32_t>(id) < _dense.size() && _dense[id] != 0)
-        return _dense[id] - 1;
+std::uint32_t Graph::IdTable::FindHashed(std::int32_t id) const {
     if (_slots.empty()) return kNone;
     const std::uint32_t mask = static_cast<std::uint32_t>(_slots.size() - 1);
     for (std::uint32_t i = Hash(id) & mask;; i = (i + 1) & mask) {
@@ -78,7 +76,7 @@ void Graph::Clear() {
     _classes.clear();
     _memberNames.clear();
     _memberTypes.clear();
-    _memberOps.clear();
+    _layouts.clear();
     _elementTypes.clear();
     _values.clear();
     _shapes.clear();
@@ -98,6 +96,28 @@ const Object* Graph::Find(std::int32_t id) const {
 std::string_view Graph::LibraryName(std::int32_t libraryId) const {
     const std::uint32_t i = _libraryIds.Find(libraryId);
     return i == kNone ? std::string_view{} : Text(_libraries[i]);
+}
+
+MemberPlace Graph::Place(const ClassInfo& c, std::uint32_t i) const {
+    const Layout& l = _layouts[c.firstMember + i];
+    MemberPlace place;
+    place.bare = IsBareOp(l.op);
+    place.primitive = place.bare ? _memberTypes[c.firstMember + i].primitive : PrimitiveType::None;
+    place.offset = l.offset;
+    return place;
+}
+
+Value Graph::Member(const Object& o, std::uint32_t i) const {
+    const ClassInfo& c = _classes[o.info];
+    const Layout& l = _layouts[c.firstMember + i];
+    if (!IsBareOp(l.op)) return _values[o.first + l.offset];
+    Value v;
+    v._kind = ValueKind::Primitive;
+    v._primitive = _memberTypes[c.firstMember + i].primitive;
+    v._bits = 0;
+    std::memcpy(&v._bits, _data.data() + o.bare + l.offset, l.op & 0x0F);
+    if (l.op == kOpBoolean) v._bits = v._bits != 0;
+    return v;
 }
 
 int Graph::FindMember(const ClassInfo& c, std::string_view name) const {

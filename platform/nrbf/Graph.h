@@ -36,7 +36,17 @@ struct ClassInfo {
     std::int32_t libraryId = 0; ///< 0 for system classes
     std::uint32_t firstMember = 0;
     std::uint32_t memberCount = 0;
-    bool hasTypes = false; ///< member types are known (a *WithMembersAndTypes record)
+    bool hasTypes = false;       ///< member types are known (a *WithMembersAndTypes record)
+    std::uint32_t bareBytes = 0; ///< bytes of each object's packed members (see Graph::Place)
+    std::uint32_t slotCount = 0; ///< Values each object keeps for its other members
+};
+
+/// Where an object keeps a member: fixed-size primitives of a class with member types are packed
+/// as their little-endian bytes (Graph::BareData); every other member is a Value (Graph::Slots).
+struct MemberPlace {
+    bool bare = false;
+    PrimitiveType primitive = PrimitiveType::None; ///< bare: its type
+    std::uint32_t offset = 0; ///< bare: byte offset in BareData; else index in Slots
 };
 
 enum class ValueKind : std::uint8_t { Null, Primitive, Object };
@@ -80,6 +90,7 @@ public:
 
 private:
     friend class Parser;
+    friend class Graph;
     ValueKind _kind = ValueKind::Null;
     PrimitiveType _primitive = PrimitiveType::None;
     std::uint8_t _expect = 0;         // what the slot's declared type allows (reader only)
@@ -103,10 +114,11 @@ struct Object {
     RecordType record = RecordType::ClassWithId;   ///< the record it was read from
     PrimitiveType primitive = PrimitiveType::None; ///< PrimitiveArray: the element type
     std::uint32_t info = 0;         ///< Class: its ClassInfo; ObjectArray: its element TypeInfo
-    std::uint32_t first = 0;        ///< first member value / item, or first byte of its data
-    std::uint32_t count = 0;        ///< member values / items (runs), or bytes of data
+    std::uint32_t first = 0;        ///< first slot value / item, or first byte of its data
+    std::uint32_t count = 0;        ///< slot values / items (runs), or bytes of data
     std::uint32_t length = 0;       ///< arrays: number of elements
-    std::uint32_t shape = kNoShape; ///< BinaryArray: its dimensions (see Graph::Lengths)
+    std::uint32_t shape = kNoShape; ///< BinaryArray: its dimensions (see Graph::Rank)
+    std::uint32_t bare = 0;         ///< Class: first byte of its packed members
 };
 
 class Graph {
@@ -137,7 +149,15 @@ public:
     }
     /// Position of the member with this name, or -1.
     int FindMember(const ClassInfo& c, std::string_view name) const;
-    std::span<const Value> Members(const Object& o) const {
+    /// Member i of a class object, whichever way it is kept.
+    Value Member(const Object& o, std::uint32_t i) const;
+    /// Where the class's objects keep member i: for consumers that read many objects of one
+    /// class, and look the places up once.
+    MemberPlace Place(const ClassInfo& c, std::uint32_t i) const;
+    std::string_view BareData(const Object& o) const {
+        return {_data.data() + o.bare, Class(o).bareBytes};
+    }
+    std::span<const Value> Slots(const Object& o) const {
         return {_values.data() + o.first, o.count};
     }
 
@@ -187,6 +207,13 @@ public:
 private:
     friend class Parser;
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // How the reader reads a member of a class with member types: a bare value of 1, 2, 4 or 8
+    // bytes (kept packed), a Boolean (1 byte, 0 or 1 when read out), a bare Char or Decimal
+    // (variable length, kept as a Value), or a record (kept as a Value).
+    static constexpr std::uint8_t kOpRecord = 0;
+    static constexpr std::uint8_t kOpBoolean = 0x11;
+    static constexpr std::uint8_t kOpVariable = 0x20;
+    static constexpr bool IsBareOp(std::uint8_t op) { return op != kOpRecord && op != kOpVariable; }
 
     // Ids to positions. Streams number their objects 1, 2, 3...: those ids index a table
     // directly; any other id (negative, far apart) goes to a hash table beside it.
@@ -197,9 +224,22 @@ private:
         /// Room for count ids without growing.
         void Reserve(std::uint32_t count);
         /// False when the id is already there.
-        bool Insert(std::int32_t id, std::uint32_t index);
+        bool Insert(std::int32_t id, std::uint32_t index) {
+            // The usual case inline: a small id, a free cell, no hashed ids to clash with.
+            const auto at = static_cast<std::uint32_t>(id);
+            if (id > 0 && at < _dense.size() && _dense[at] == 0 && _used == 0) {
+                _dense[at] = index + 1;
+                ++_denseUsed;
+                return true;
+            }
+            return InsertSlow(id, index);
+        }
         /// The position stored for id, or kNone.
-        std::uint32_t Find(std::int32_t id) const;
+        std::uint32_t Find(std::int32_t id) const {
+            const auto at = static_cast<std::uint32_t>(id);
+            if (id > 0 && at < _dense.size() && _dense[at] != 0) return _dense[at] - 1;
+            return FindHashed(id);
+        }
 
     private:
         struct Slot {
@@ -207,7 +247,9 @@ private:
             std::uint32_t index; // kNone: empty
         };
         void Grow(std::size_t slots);
+        bool InsertSlow(std::int32_t id, std::uint32_t index);
         bool InsertHashed(std::int32_t id, std::uint32_t index);
+        std::uint32_t FindHashed(std::int32_t id) const;
         std::vector<std::uint32_t> _dense; // id -> index + 1; 0: none
         std::vector<Slot> _slots;
         std::uint32_t _used = 0;      // ids in the hash table
@@ -217,13 +259,20 @@ private:
     PodVector<Object> _objects;
     std::vector<ClassInfo> _classes;
     std::vector<TextRef> _memberNames;
-    std::vector<TypeInfo> _memberTypes;   // parallel to _memberNames for classes with types
-    std::vector<std::uint8_t> _memberOps; // parallel too: how the reader reads each member
+    std::vector<TypeInfo> _memberTypes; // parallel to _memberNames for classes with types
+    // How the reader reads each member, and where its objects keep it; parallel to the names.
+    struct Layout {
+        std::uint8_t op;        // see Reader.cpp: a bare size, Boolean, variable, or a record
+        std::uint32_t offset;   // in the bare data, or in the slots
+        std::uint32_t runCount; // bare members from this one up to the next other member
+        std::uint32_t runBytes; // ... and their bytes
+    };
+    std::vector<Layout> _layouts;
     std::vector<TypeInfo> _elementTypes;
     PodVector<Value> _values;
     std::vector<std::int32_t> _shapes; // per BinaryArray: type, rank, lengths, lower bounds
     std::string _text;                 // names, strings, decimals
-    PodVector<char> _data;             // primitive array contents
+    PodVector<char> _data;             // primitive array contents, packed class members
     IdTable _ids;
     std::vector<TextRef> _libraries;
     IdTable _libraryIds; // library id -> position in _libraries

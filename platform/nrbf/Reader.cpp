@@ -13,20 +13,23 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-constexpr std::int32_t kMaxRank = 32;
 
-// How a member of a class with member types is read: a bare value of 1, 2, 4 or 8 bytes, a
-// Boolean (1 byte, normalised), a bare Char or Decimal (variable length), or a record.
-constexpr std::uint8_t kOpRecord = 0;
-constexpr std::uint8_t kOpBoolean = 0x11;
-constexpr std::uint8_t kOpVariable = 0x20;
-
-std::uint8_t OpOf(const TypeInfo& t) {
-    if (t.binary != BinaryType::Primitive) return kOpRecord;
-    if (t.primitive == PrimitiveType::Boolean) return kOpBoolean;
-    const std::size_t size = PrimitiveSize(t.primitive);
-    return size ? static_cast<std::uint8_t>(size) : kOpVariable;
+// Copies a few dozen bytes without a call: whole words, then the last word overlapping.
+inline void CopySmall(char* to, const unsigned char* from, std::size_t n) {
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = static_cast<char>(from[i]);
+        return;
+    }
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&w, from + i, 8);
+        std::memcpy(to + i, &w, 8);
+    }
+    std::memcpy(&w, from + n - 8, 8);
+    std::memcpy(to + n - 8, &w, 8);
 }
+constexpr std::int32_t kMaxRank = 32;
 
 // What a slot's declared type lets a reference or an inline object be.
 enum Expect : std::uint8_t {
@@ -173,6 +176,16 @@ const char* KindName(ObjectKind k) {
 } // namespace
 
 class Parser {
+    static constexpr std::uint8_t kOpRecord = Graph::kOpRecord;
+    static constexpr std::uint8_t kOpBoolean = Graph::kOpBoolean;
+    static constexpr std::uint8_t kOpVariable = Graph::kOpVariable;
+    static std::uint8_t OpOf(const TypeInfo& t) {
+        if (t.binary != BinaryType::Primitive) return kOpRecord;
+        if (t.primitive == PrimitiveType::Boolean) return kOpBoolean;
+        const std::size_t size = PrimitiveSize(t.primitive);
+        return size ? static_cast<std::uint8_t>(size) : kOpVariable;
+    }
+
 public:
     Parser(std::string_view in, Graph& g, const ReadOptions& o)
         : _begin(reinterpret_cast<const unsigned char*>(in.data())), _p(_begin),
@@ -187,61 +200,64 @@ private:
         std::uint32_t next;  // members or elements done
         std::uint32_t total; // members or elements in all
         std::uint32_t info;  // class: ClassInfo; array: element TypeInfo
-        std::uint32_t base;  // class: first member value; array: first item in _scratch
+        std::uint32_t base;  // class: first slot value; array: first item in _scratch
+        std::uint32_t bare;  // class: first byte of its packed members
     };
 
-    [[noreturn]] void Fail(std::string message) const {
+    // Failures are cold and out of line, so that the checks on the hot paths stay small
+    // enough to inline.
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(std::string message) const {
         throw Failure{_recordStart, std::move(message)};
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailTruncated(std::size_t n) const {
+        Fail("truncated: " + std::to_string(n) + " bytes needed, " + std::to_string(Remaining()) +
+             " left");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailCount(const char* what, std::int32_t n,
+                                                          std::uint32_t max) const {
+        if (n < 0) Fail(std::string(what) + " is negative");
+        Fail(std::string(what) + " " + std::to_string(n) + " is over the limit of " +
+             std::to_string(max));
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailRecords() const {
+        Fail("more than " + std::to_string(_o.maxRecords) + " records");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailZero(const char* what) const {
+        Fail(std::string(what) + " 0");
     }
     std::size_t Remaining() const { return static_cast<std::size_t>(_end - _p); }
     void Need(std::size_t n) const {
-        if (Remaining() < n)
-            Fail("truncated: " + std::to_string(n) + " bytes needed, " +
-                 std::to_string(Remaining()) + " left");
+        if (Remaining() < n) [[unlikely]]
+            FailTruncated(n);
     }
     std::uint8_t U8() {
         Need(1);
         return *_p++;
     }
+    std::int32_t I32() {
+        Need(4);
+        std::int32_t v;
+        std::memcpy(&v, _p, 4);
+        _p += 4;
+        return v;
+    }
     std::uint64_t Le(std::size_t n) {
         Need(n);
         std::uint64_t v = 0;
-        switch (n) {
-        case 1:
-            v = *_p;
-            break;
-        case 2: {
-            std::uint16_t x;
-            std::memcpy(&x, _p, 2);
-            v = x;
-            break;
-        }
-        case 4: {
-            std::uint32_t x;
-            std::memcpy(&x, _p, 4);
-            v = x;
-            break;
-        }
-        default:
-            std::memcpy(&v, _p, 8);
-            break;
-        }
+        std::memcpy(&v, _p, n); // little-endian host: the low bytes
         _p += n;
         return v;
     }
-    std::int32_t I32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Le(4))); }
     std::uint32_t Count(const char* what, std::uint32_t max) {
         const std::int32_t n = I32();
-        if (n < 0) Fail(std::string(what) + " is negative");
-        if (static_cast<std::uint32_t>(n) > max)
-            Fail(std::string(what) + " " + std::to_string(n) + " is over the limit of " +
-                 std::to_string(max));
+        if (n < 0 || static_cast<std::uint32_t>(n) > max) [[unlikely]]
+            FailCount(what, n, max);
         return static_cast<std::uint32_t>(n);
     }
     std::uint8_t NextRecord() {
         _recordStart = static_cast<std::size_t>(_p - _begin);
-        if (++_records > _o.maxRecords)
-            Fail("more than " + std::to_string(_o.maxRecords) + " records");
+        if (++_records > _o.maxRecords) [[unlikely]]
+            FailRecords();
         return U8();
     }
 
@@ -249,8 +265,8 @@ private:
     std::uint32_t CharBytes(const unsigned char* p, std::size_t left, std::uint32_t* codePoint);
     void ReadBare(PrimitiveType p, Value& out);
     TypeInfo ReadTypeInfo(std::uint8_t binaryType);
-    std::int32_t ObjectId();
-    std::int32_t LibraryId();
+    inline std::int32_t ObjectId();
+    inline std::int32_t LibraryId();
     void ReadLibrary();
     Object& NewObject(std::int32_t id, ObjectKind kind, RecordType record);
     void PushFrame(bool isClass, std::uint32_t object, std::uint32_t total, std::uint32_t info,
@@ -373,15 +389,17 @@ TypeInfo Parser::ReadTypeInfo(std::uint8_t binaryType) {
     return t;
 }
 
-std::int32_t Parser::ObjectId() {
+inline std::int32_t Parser::ObjectId() {
     const std::int32_t id = I32();
-    if (id == 0) Fail("object id 0");
+    if (id == 0) [[unlikely]]
+        FailZero("object id");
     return id;
 }
 
-std::int32_t Parser::LibraryId() {
+inline std::int32_t Parser::LibraryId() {
     const std::int32_t id = I32();
-    if (id == 0) Fail("library id 0");
+    if (id == 0) [[unlikely]]
+        FailZero("library id");
     return id;
 }
 
@@ -408,6 +426,7 @@ Object& Parser::NewObject(std::int32_t id, ObjectKind kind, RecordType record) {
     o.count = 0;
     o.length = 0;
     o.shape = Object::kNoShape;
+    o.bare = 0;
     return o;
 }
 
@@ -420,6 +439,7 @@ void Parser::PushFrame(bool isClass, std::uint32_t object, std::uint32_t total, 
     f.total = total;
     f.info = info;
     f.base = base;
+    f.bare = 0;
     _pending = true;
 }
 
@@ -437,15 +457,34 @@ std::uint32_t Parser::ReadClassInfo(bool hasTypes, bool hasLibrary) {
     // Types stay parallel to names; a class without types gets placeholders.
     const std::size_t typesAt = _g._memberTypes.size();
     _g._memberTypes.resize(typesAt + c.memberCount);
-    _g._memberOps.resize(typesAt + c.memberCount, kOpRecord);
+    _g._layouts.resize(typesAt + c.memberCount, Graph::Layout{kOpRecord, 0, 0, 0});
+    Graph::Layout* layouts = &_g._layouts[typesAt];
     if (hasTypes) {
         Need(c.memberCount);
         const unsigned char* codes = _p;
         _p += c.memberCount;
         for (std::uint32_t i = 0; i < c.memberCount; ++i) {
             _g._memberTypes[typesAt + i] = ReadTypeInfo(codes[i]);
-            _g._memberOps[typesAt + i] = OpOf(_g._memberTypes[typesAt + i]);
+            layouts[i].op = OpOf(_g._memberTypes[typesAt + i]);
         }
+    }
+    // Fixed-size primitives are packed; the rest get slots. A run of packed members is read
+    // with one bounds check and one copy.
+    for (std::uint32_t i = 0; i < c.memberCount; ++i) {
+        Graph::Layout& l = layouts[i];
+        if (Graph::IsBareOp(l.op)) {
+            l.offset = c.bareBytes;
+            c.bareBytes += l.op & 0x0F;
+        } else {
+            l.offset = c.slotCount++;
+        }
+    }
+    for (std::uint32_t i = c.memberCount; i-- > 0;) {
+        Graph::Layout& l = layouts[i];
+        if (!Graph::IsBareOp(l.op)) continue;
+        const bool more = i + 1 < c.memberCount && Graph::IsBareOp(layouts[i + 1].op);
+        l.runCount = 1 + (more ? layouts[i + 1].runCount : 0);
+        l.runBytes = (l.op & 0x0Fu) + (more ? layouts[i + 1].runBytes : 0);
     }
     if (hasLibrary) c.libraryId = LibraryId();
     const auto classIndex = static_cast<std::uint32_t>(_g._classes.size());
@@ -458,16 +497,25 @@ std::uint32_t Parser::ReadClassInfo(bool hasTypes, bool hasLibrary) {
 }
 
 std::uint32_t Parser::BeginClass(std::int32_t id, std::uint32_t classIndex, RecordType record) {
-    const std::uint32_t members = _g._classes[classIndex].memberCount;
+    const ClassInfo& c = _g._classes[classIndex];
+    const std::uint32_t members = c.memberCount;
+    const std::uint32_t slots = c.slotCount;
+    const std::uint32_t bareBytes = c.bareBytes;
     Need(members); // every value takes a byte at least
     const auto index = static_cast<std::uint32_t>(_g._objects.size());
     const auto first = static_cast<std::uint32_t>(_g._values.size());
+    const auto bare = static_cast<std::uint32_t>(_g._data.size());
     Object& o = NewObject(id, ObjectKind::Class, record);
     o.info = classIndex;
     o.first = first;
-    o.count = members;
-    _g._values.resize(first + members);
-    if (members) PushFrame(true, index, members, classIndex, first);
+    o.count = slots;
+    o.bare = bare;
+    _g._values.Extend(slots);
+    _g._data.Extend(bareBytes);
+    if (members) {
+        PushFrame(true, index, members, classIndex, first);
+        _frames.back().bare = bare;
+    }
     return index;
 }
 
@@ -496,6 +544,8 @@ std::uint32_t Parser::ReadPrimitiveArray(std::int32_t id, RecordType record, Pri
             _g._data.resize(first + bytes);
             for (std::size_t i = 0; i < bytes; ++i)
                 _g._data[first + i] = _p[i] ? 1 : 0;
+        } else if (bytes <= 64) {
+            CopySmall(_g._data.Extend(bytes), _p, bytes);
         } else {
             _g._data.append(reinterpret_cast<const char*>(_p), bytes);
         }
@@ -696,59 +746,59 @@ void Parser::SweepClass() {
     const std::size_t fi = _frames.size() - 1; // a child's frame may be pushed after it
     const std::uint32_t total = _frames[fi].total;
     const std::uint32_t base = _frames[fi].base;
-    const std::uint32_t info = _frames[fi].info;
-    const std::uint32_t firstMember = _g._classes[info].firstMember;
-    const bool hasTypes = _g._classes[info].hasTypes;
+    const std::uint32_t bare = _frames[fi].bare;
+    const std::uint32_t firstMember = _g._classes[_frames[fi].info].firstMember;
     std::uint32_t i = _frames[fi].next;
+    const unsigned char* p = _p; // kept in a register; stored back before any call
     while (i < total) {
-        if (hasTypes) {
-            // The bare primitives up to the next member given as a record, in one sweep. The
-            // tables are fetched again after every record: an inline object may move them.
-            const std::uint8_t* ops = _g._memberOps.data() + firstMember;
-            const TypeInfo* types = _g._memberTypes.data() + firstMember;
-            Value* out = _g._values.data() + base;
-            for (; i < total; ++i) {
-                const std::uint8_t op = ops[i];
-                if (op == kOpRecord) break;
-                Value& v = out[i];
-                if (op == kOpVariable) {
-                    ReadBare(types[i].primitive, v); // adds text only: out stays valid
-                    continue;
-                }
-                const std::size_t size = op & 0x0F;
-                if (Remaining() < size) [[unlikely]]
-                    Need(size);
-                std::uint64_t bits = 0;
-                switch (size) {
-                case 1:
-                    bits = *_p;
-                    break;
-                case 2: {
-                    std::uint16_t x;
-                    std::memcpy(&x, _p, 2);
-                    bits = x;
-                    break;
-                }
-                case 4: {
-                    std::uint32_t x;
-                    std::memcpy(&x, _p, 4);
-                    bits = x;
-                    break;
-                }
-                default:
-                    std::memcpy(&bits, _p, 8);
-                    break;
-                }
-                _p += size;
-                if (op == kOpBoolean) bits = bits != 0;
-                v._kind = ValueKind::Primitive;
-                v._primitive = types[i].primitive;
-                v._bits = bits;
+        // Fetched again each time round: reading an inline object may move the tables.
+        const Graph::Layout& l = _g._layouts[firstMember + i];
+        if (Graph::IsBareOp(l.op)) {
+            if (static_cast<std::size_t>(_end - p) < l.runBytes) [[unlikely]] {
+                _p = p;
+                Need(l.runBytes);
             }
-            if (i == total) break;
+            if (l.runBytes <= 64)
+                CopySmall(_g._data.data() + bare + l.offset, p, l.runBytes);
+            else
+                std::memcpy(_g._data.data() + bare + l.offset, p, l.runBytes);
+            p += l.runBytes;
+            i += l.runCount;
+            continue;
         }
-        const std::uint32_t slot = base + i;
-        ReadSlot(hasTypes ? &_g._memberTypes[firstMember + i] : nullptr, false, 1, slot);
+        const std::uint32_t slot = base + l.offset;
+        if (l.op == kOpVariable) {
+            _p = p;
+            ReadBare(_g._memberTypes[firstMember + i].primitive, _g._values[slot]);
+            p = _p;
+            ++i;
+            continue;
+        }
+        const TypeInfo& declared = _g._memberTypes[firstMember + i];
+        if (_end - p >= 5 && *p == static_cast<std::uint8_t>(RecordType::MemberReference) &&
+            _records < _o.maxRecords) {
+            // The common case, without the general record reader.
+            std::int32_t id;
+            std::memcpy(&id, p + 1, 4);
+            if (id != 0) {
+                ++_records;
+                p += 5;
+                Value& v = _g._values[slot];
+                v._kind = ValueKind::Object;
+                v._primitive = PrimitiveType::None;
+                v._expect = ExpectOf(declared);
+                v._expectPrimitive = declared.primitive;
+                v._aux = kNone;
+                v._bits = static_cast<std::uint32_t>(id);
+                _objectSlots.push_back(slot);
+                ++i;
+                continue;
+            }
+        }
+        _p = p;
+        const bool typed = _g._classes[_frames[fi].info].hasTypes;
+        ReadSlot(typed ? &declared : nullptr, false, 1, slot);
+        p = _p;
         ++i;
         if (_g._values[slot].IsObject()) _objectSlots.push_back(slot);
         if (_pending) {
@@ -757,6 +807,7 @@ void Parser::SweepClass() {
             return;
         }
     }
+    _p = p;
     Finish();
 }
 
@@ -765,8 +816,28 @@ void Parser::SweepArray() {
     const std::size_t fi = _frames.size() - 1; // a child's frame may be pushed after it
     const std::uint32_t total = _frames[fi].total;
     const TypeInfo declared = _g._elementTypes[_frames[fi].info];
+    const Expect expect = ExpectOf(declared);
     std::uint32_t next = _frames[fi].next;
     while (next < total) {
+        if (_end - _p >= 5 && *_p == static_cast<std::uint8_t>(RecordType::MemberReference) &&
+            _records < _o.maxRecords) {
+            // The common case, without the general record reader.
+            std::int32_t id;
+            std::memcpy(&id, _p + 1, 4);
+            if (id != 0) {
+                ++_records;
+                _p += 5;
+                Value& v = *_scratch.Extend(1);
+                v._kind = ValueKind::Object;
+                v._primitive = PrimitiveType::None;
+                v._expect = expect;
+                v._expectPrimitive = declared.primitive;
+                v._aux = kNone;
+                v._bits = static_cast<std::uint32_t>(id);
+                ++next;
+                continue;
+            }
+        }
         const auto item = static_cast<std::uint32_t>(_scratch.size());
         _scratch.Extend(1); // in place before a child array's items go above it
         ReadSlot(&declared, true, total - next, item);
@@ -801,8 +872,8 @@ void Parser::Run() {
     const std::size_t bytes = static_cast<std::size_t>(_end - _begin);
     const auto hint = [&](std::size_t per) { return std::min<std::size_t>(bytes / per, 1u << 16); };
     _g._objects.reserve(hint(40));
-    _g._values.reserve(hint(6));
-    _g._data.reserve(hint(3));
+    _g._values.reserve(hint(40));
+    _g._data.reserve(hint(1) * 3 / 4);
     _g._ids.Reserve(static_cast<std::uint32_t>(hint(40)));
     _scratch.reserve(hint(64));
     _objectSlots.reserve(hint(24));

@@ -56,6 +56,37 @@ public:
     /// A LengthPrefixedString: 7-bit encoded byte count, then the UTF-8 bytes.
     void String(std::string_view s);
 
+    /// Writes into room made ahead, for hot loops: a local cursor keeps the position in a
+    /// register. Exactly the bytes asked for must be put through it.
+    class Cursor {
+    public:
+        void Byte(std::uint8_t v) { *_p++ = static_cast<char>(v); }
+        void Boolean(bool v) { Byte(v ? 1 : 0); }
+        void Int32(std::int32_t v) { Put(v); }
+        void Single(float v) { Put(v); }
+        /// The records, as the Writer methods of the same names write them.
+        void MemberReference(std::int32_t idRef) {
+            Byte(static_cast<std::uint8_t>(RecordType::MemberReference));
+            Int32(idRef);
+        }
+        void ClassWithId(std::int32_t id, std::int32_t metadataId) {
+            Byte(static_cast<std::uint8_t>(RecordType::ClassWithId));
+            Int32(id);
+            Int32(metadataId);
+        }
+        const char* Position() const { return _p; }
+
+    private:
+        friend class Writer;
+        explicit Cursor(char* p) : _p(p) {}
+        template <typename T> void Put(T v) {
+            std::memcpy(_p, &v, sizeof v);
+            _p += sizeof v;
+        }
+        char* _p;
+    };
+    Cursor Room(std::size_t bytes) { return Cursor(Grow(bytes)); }
+
     std::size_t Size() const { return _used; }
     /// The bytes written so far; the writer is empty afterwards.
     std::string Take();

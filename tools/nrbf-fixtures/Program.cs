@@ -12,6 +12,39 @@ using System.Reflection;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 
+// Most of what the format can hold, for the reader tests and the fuzzer's seeds.
+[Serializable]
+struct Point
+{
+    public int X;
+    public double Y;
+}
+
+[Serializable]
+class Rich
+{
+    public string Name = "Glimmet \u2713 \u00fcn\u00efcode";
+    public string Same;
+    public char Letter = '\u00e9';
+    public decimal Price = 12.34m;
+    public DateTime When = new DateTime(2026, 12, 23, 10, 15, 0, DateTimeKind.Utc);
+    public TimeSpan Span = TimeSpan.FromSeconds(90);
+    public double[] Doubles = { 1.5, -2.25 };
+    public int[,] Grid = { { 1, 2, 3 }, { 4, 5, 6 } };
+    public int[][] Jagged = { new[] { 1 }, new[] { 2, 3 } };
+    public object[] Mixed = { 42, "text", null, 3.5f, new Point { X = 1, Y = 2 } };
+    public string[] Names = { "a", null, "b" };
+    public Point Where = new Point { X = 7, Y = 8.5 };
+    public Rich Next;
+    public List<int> Ints = new List<int> { 1, 2, 3 };
+    public bool[] Flags = { true, false };
+    public char[] Chars = { 'a', '\u00df', '\u20ac' };
+    public long Big = long.MinValue;
+    public ulong UBig = ulong.MaxValue;
+    public sbyte Small = -5;
+    public ushort Port = 65000;
+}
+
 static class Program
 {
     const string Glimmet = "Glimmet, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
@@ -99,6 +132,11 @@ static class Program
 
         // The same three records under another library name and version.
         Save(dir, "other-naming.nrbf", Levels(Assembly.Load(Other).GetType("Map", true), 3));
+
+        var rich = new Rich();
+        rich.Same = rich.Name;
+        rich.Next = rich;
+        Save(dir, "rich.nrbf", rich);
 
         // How the reference reads some of them, for our reader to match.
         foreach (string name in new[] { "list500", "fruits", "other-naming" })

@@ -160,6 +160,47 @@ TEST(MapListCodec, MembersAreMatchedByNameInAnyOrderAndExtrasIgnored) {
     EXPECT_EQ(m.Freeze, 4);
 }
 
+TEST(MapListCodec, RecordsWithoutMemberTypesRead) {
+    // ClassWithMembers: no member types, every value a MemberPrimitiveTyped record.
+    Writer w;
+    w.Header(1);
+    w.BinaryLibrary(2, "L");
+    const MemberSpec list[] = {{"_items", {BinaryType::Class, PrimitiveType::None, "Map[]", 2}},
+                               {"_size", {BinaryType::Primitive, PrimitiveType::Int32}}};
+    w.SystemClassWithMembersAndTypes(1, "System.Collections.Generic.List`1[[Map, L]]", list);
+    w.MemberReference(3);
+    w.Int32(1);
+    w.BinaryArray(3, 1, {BinaryType::Class, PrimitiveType::None, "Map", 2});
+    w.Byte(static_cast<std::uint8_t>(RecordType::ClassWithMembers));
+    w.Int32(4);
+    w.String("Map");
+    const Map want = FixtureRecord(1);
+    const char* names[] = {"Level",  "TargetScore", "LimitTime", "Fruits", "Freeze", "Power1",
+                           "Power2", "Power3",      "Stars",     "Locked", "Win",    "HightScore"};
+    w.Int32(12);
+    for (const char* n : names)
+        w.String(n);
+    w.Int32(2);
+    auto typed = [&](PrimitiveType t) {
+        w.Byte(static_cast<std::uint8_t>(RecordType::MemberPrimitiveTyped));
+        w.Byte(static_cast<std::uint8_t>(t));
+    };
+    typed(PrimitiveType::Int32), w.Int32(want.Level);
+    typed(PrimitiveType::Int32), w.Int32(want.TargetScore);
+    typed(PrimitiveType::Single), w.Single(want.LimitTime);
+    w.MemberReference(5);
+    for (std::int32_t v : {want.Freeze, want.Power1, want.Power2, want.Power3, want.Stars})
+        typed(PrimitiveType::Int32), w.Int32(v);
+    typed(PrimitiveType::Boolean), w.Boolean(want.Locked);
+    typed(PrimitiveType::Boolean), w.Boolean(want.Win);
+    typed(PrimitiveType::Int32), w.Int32(want.HightScore);
+    w.ArraySinglePrimitive(5, want.Fruits);
+    w.MessageEnd();
+    const auto d = Decode(w.Take());
+    ASSERT_EQ(d.status, DecodeStatus::Ok) << d.error;
+    EXPECT_TRUE(SameRecords(d.maps, {want}));
+}
+
 TEST(MapListCodec, WrongShapesAreInvalid) {
     // A Map whose LimitTime is an Int32.
     const MemberSpec wrongType[] = {

@@ -5,15 +5,16 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace platform::nrbf;
 
 namespace {
 
-const Value& Member(const Graph& g, const Object& o, std::string_view name) {
+Value Member(const Graph& g, const Object& o, std::string_view name) {
     const int at = g.FindMember(g.Class(o), name);
     EXPECT_GE(at, 0) << name;
-    return g.Members(o)[at];
+    return at < 0 ? Value{} : g.Member(o, static_cast<std::uint32_t>(at));
 }
 
 // Items of an object array with runs expanded into (is null, run length) pairs.
@@ -49,7 +50,7 @@ std::size_t Walk(const Graph& g) {
             seen += g.ClassName(o).size() + g.LibraryName(c.libraryId).size();
             for (std::uint32_t i = 0; i < c.memberCount; ++i) {
                 seen += g.MemberName(c, i).size();
-                const Value& v = g.Members(o)[i];
+                const Value v = g.Member(o, i);
                 if (v.IsObject()) seen += static_cast<std::size_t>(g.Target(v).id != 0);
             }
             break;
@@ -135,15 +136,67 @@ TEST(NrbfReader, NullRunsOfEveryLengthKeepTheirCounts) {
 TEST(NrbfReader, FruitsNullEmptyAndSharedResolve) {
     const Graph g = MustRead(ReadFixture("fruits.nrbf"));
     const auto records = g.Items(g.Target(Member(g, *g.Root(), "_items")));
-    const auto fruits = [&](int i) -> const Value& {
-        return Member(g, g.Target(records[i]), "Fruits");
-    };
+    const auto fruits = [&](int i) { return Member(g, g.Target(records[i]), "Fruits"); };
     EXPECT_TRUE(fruits(0).IsNull());
     ASSERT_TRUE(fruits(1).IsObject());
     EXPECT_EQ(g.Target(fruits(1)).length, 0u);
     ASSERT_TRUE(fruits(2).IsObject() && fruits(3).IsObject());
     EXPECT_EQ(fruits(2).ObjectIndex(), fruits(3).ObjectIndex());
     EXPECT_EQ(g.Target(fruits(3)).length, 7u);
+}
+
+TEST(NrbfReader, ReadsMostOfWhatTheFormatHolds) {
+    // tools/nrbf-fixtures: strings, chars, decimals, dates, rectangular and jagged arrays, boxed
+    // primitives, an inline struct, a self-reference, a generic list of Int32.
+    const Graph g = MustRead(ReadFixture("rich.nrbf"));
+    const Object& rich = *g.Root();
+    EXPECT_EQ(g.ClassName(rich), "Rich");
+    EXPECT_EQ(g.String(g.Target(Member(g, rich, "Name"))), "Glimmet \u2713 \u00fcn\u00efcode");
+    EXPECT_EQ(Member(g, rich, "Same").ObjectIndex(), Member(g, rich, "Name").ObjectIndex());
+    EXPECT_TRUE(Member(g, rich, "Letter").IsPrimitive(PrimitiveType::Char));
+    EXPECT_EQ(Member(g, rich, "Letter").Bits(), 0xE9u);
+    EXPECT_EQ(g.Text(Member(g, rich, "Price").DecimalText()), "12.34");
+    EXPECT_EQ(Member(g, rich, "Span").AsInt64(), 900000000); // ticks of 100 ns
+    EXPECT_EQ(Member(g, rich, "Big").AsInt64(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(Member(g, rich, "UBig").Bits(), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(static_cast<std::int8_t>(Member(g, rich, "Small").Bits()), -5);
+    EXPECT_EQ(&g.Target(Member(g, rich, "Next")), &rich);
+
+    const Object& grid = g.Target(Member(g, rich, "Grid"));
+    EXPECT_EQ(grid.kind, ObjectKind::PrimitiveArray);
+    EXPECT_EQ(g.ArrayType(grid), BinaryArrayType::Rectangular);
+    ASSERT_EQ(g.Rank(grid), 2);
+    EXPECT_EQ(g.Length(grid, 0), 2);
+    EXPECT_EQ(g.Length(grid, 1), 3);
+    std::vector<std::int32_t> cells;
+    ASSERT_TRUE(g.CopyPrimitives(grid, PrimitiveType::Int32, cells));
+    EXPECT_EQ(cells, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+
+    const Object& jagged = g.Target(Member(g, rich, "Jagged"));
+    ASSERT_EQ(g.Items(jagged).size(), 2u);
+    EXPECT_EQ(g.Target(g.Items(jagged)[1]).length, 2u);
+
+    const auto mixed = g.Items(g.Target(Member(g, rich, "Mixed")));
+    ASSERT_EQ(mixed.size(), 5u);
+    EXPECT_TRUE(mixed[0].IsPrimitive(PrimitiveType::Int32));
+    EXPECT_EQ(mixed[0].AsInt32(), 42);
+    EXPECT_EQ(g.String(g.Target(mixed[1])), "text");
+    EXPECT_TRUE(mixed[2].IsNull());
+    EXPECT_EQ(mixed[3].AsSingle(), 3.5f);
+    EXPECT_EQ(g.ClassName(g.Target(mixed[4])), "Point");
+
+    const Object& where = g.Target(Member(g, rich, "Where"));
+    EXPECT_LT(where.id, 0); // a value type written inline
+    EXPECT_EQ(Member(g, where, "X").AsInt32(), 7);
+    EXPECT_EQ(Member(g, where, "Y").AsDouble(), 8.5);
+
+    const Object& chars = g.Target(Member(g, rich, "Chars"));
+    EXPECT_EQ(chars.length, 3u);
+    EXPECT_EQ(g.PrimitiveData(chars), "a\u00df\u20ac");
+    std::vector<std::uint8_t> flags;
+    ASSERT_TRUE(
+        g.CopyPrimitives(g.Target(Member(g, rich, "Flags")), PrimitiveType::Boolean, flags));
+    EXPECT_EQ(flags, (std::vector<std::uint8_t>{1, 0}));
 }
 
 TEST(NrbfReader, ReferencesResolveForwardAndBackward) {
