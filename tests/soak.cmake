@@ -1,0 +1,8 @@
+# The long runs, labelled "soak": out of the quick test run, run by `ctest --preset asan-soak`
+# (and in CI). In the ASan build LeakSanitizer checks at exit; any report fails the test.
+add_executable(game_player_soak ${CMAKE_CURRENT_SOURCE_DIR}/soak/AutoplaySoak.cpp)
+target_link_libraries(game_player_soak PRIVATE game_player)
+add_test(NAME game_player_soak COMMAND game_player_soak)
+# The allocator's quarantine would hold freed memory and read as growth.
+set_tests_properties(game_player_soak PROPERTIES LABELS soak TIMEOUT 1800
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0")
