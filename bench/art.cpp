@@ -8,10 +8,11 @@
 
 namespace {
 
+// Arg: threads (0: one per core, as the game does; 1: the calling thread only).
 void BM_BuildAllArt(benchmark::State& state) {
     std::size_t pixels = 0;
     for (auto _ : state) {
-        const art::SpriteSheet sheet = art::BuildAllArt();
+        const art::SpriteSheet sheet = art::BuildAllArt(int(state.range(0)));
         pixels = 0;
         for (const auto& [name, image] : sheet.images)
             pixels += image.pixels.size();
@@ -19,7 +20,7 @@ void BM_BuildAllArt(benchmark::State& state) {
     }
     state.counters["pixels"] = double(pixels);
 }
-BENCHMARK(BM_BuildAllArt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAllArt)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawItems(benchmark::State& state) {
     for (auto _ : state)

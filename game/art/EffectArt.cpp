@@ -50,7 +50,7 @@ namespace {
 
 constexpr int kBannerWidth = 640, kBannerHeight = 260;
 
-// The rays behind every banner, drawn once for all three.
+// The rays behind every banner.
 Canvas BannerRays() {
     Canvas c(kBannerWidth, kBannerHeight);
     const Vec2 mid{320, 120};
@@ -138,16 +138,12 @@ void PaintBanner(Canvas& c, std::string_view word, int style) {
 
 } // namespace
 
-std::array<engine::Image, 3> DrawBanners() {
-    const Canvas rays = BannerRays();
-    const std::string_view words[3] = {"GOOD!", "GREAT!", "EXCELLENT!"};
-    std::array<engine::Image, 3> out;
-    for (int i = 0; i < 3; ++i) {
-        Canvas c = rays;
-        PaintBanner(c, words[i], i);
-        out[std::size_t(i)] = c.ToImage();
-    }
-    return out;
+engine::Image DrawBanner(int index) {
+    static constexpr std::string_view kWords[3] = {"GOOD!", "GREAT!", "EXCELLENT!"};
+    index = ((index % 3) + 3) % 3;
+    Canvas c = BannerRays();
+    PaintBanner(c, kWords[index], index);
+    return c.ToImage();
 }
 
 } // namespace art

@@ -46,6 +46,14 @@ public:
         case Kind::Linear: {
             float t = (start.x - _from.x) * _axis.x + (start.y - _from.y) * _axis.y;
             const float dt = step * _axis.x;
+            if (dt == 0) {
+                // A vertical gradient is one colour along a row (the usual case), kept in a
+                // local so that the loop runs like a solid fill.
+                const std::array<float, 4> c = Lookup(t);
+                for (int i = 0; i < n; ++i)
+                    f(i, c);
+                break;
+            }
             for (int i = 0; i < n; ++i, t += dt)
                 f(i, Lookup(t));
             break;

@@ -8,6 +8,12 @@
 #include "game/art/ItemArt.h"
 #include "game/art/UiArt.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
+
 namespace art {
 
 const engine::Image& SpriteSheet::Get(std::string_view name) const {
@@ -24,44 +30,91 @@ const std::vector<std::string>& ScorePopupNames() {
     return kNames;
 }
 
-SpriteSheet BuildAllArt() {
-    SpriteSheet sheet;
-    auto& im = sheet.images;
-    for (int i = 0; i < kItemCount; ++i)
-        im["item_" + std::to_string(i)] = DrawItem(i);
-    im["ice"] = DrawIce();
-    im["bomb"] = DrawBomb();
-    im["stripe_h"] = DrawStripe(false);
-    im["stripe_v"] = DrawStripe(true);
-    im["cross"] = DrawCross();
-    im["line"] = DrawConnectorLine();
+namespace {
+
+struct Job {
+    std::string name;
+    std::function<engine::Image()> draw;
+};
+
+// Every picture as an independent job, the slowest first so that threads finish together.
+std::vector<Job> Jobs() {
+    std::vector<Job> jobs = {
+        {"window", DrawWindowPanel},
+        {"board_panel", DrawBoardPanel},
+        {"title", DrawTitle},
+        {"menu_background", DrawMenuBackground},
+    };
+    for (int i = 0; i < 3; ++i)
+        jobs.push_back({"gratz_" + std::to_string(i), [i] { return DrawBanner(i); }});
+    for (int i = 0; i < kBackgroundCount; ++i)
+        jobs.push_back({"background_" + std::to_string(i), [i] { return DrawBackground(i); }});
     const int points[] = {-5, 10, 20, 100, 200, 300};
     for (int i = 0; i < 6; ++i)
-        im[ScorePopupNames()[std::size_t(i)]] = DrawScorePopup(points[i]);
-    auto banners = DrawBanners();
-    for (int i = 0; i < 3; ++i)
-        im["gratz_" + std::to_string(i)] = std::move(banners[std::size_t(i)]);
-    for (int i = 0; i < kBackgroundCount; ++i)
-        im["background_" + std::to_string(i)] = DrawBackground(i);
-    im["menu_background"] = DrawMenuBackground();
-    im["board_panel"] = DrawBoardPanel();
-    im["button"] = DrawButton();
-    im["window"] = DrawWindowPanel();
-    im["star"] = DrawStar();
-    im["star_empty"] = DrawStarSlot();
-    im["level_locked"] = DrawLevelButton(LevelLook::Locked);
-    im["level_open"] = DrawLevelButton(LevelLook::Open);
-    im["level_won"] = DrawLevelButton(LevelLook::Won);
-    im["timebar_bg"] = DrawTimeBarBack();
-    im["timebar_fill"] = DrawTimeBarFill();
-    im["hand"] = DrawHand();
-    im["title"] = DrawTitle();
+        jobs.push_back(
+            {ScorePopupNames()[std::size_t(i)], [p = points[i]] { return DrawScorePopup(p); }});
+    for (int i = 0; i < kItemCount; ++i)
+        jobs.push_back({"item_" + std::to_string(i), [i] { return DrawItem(i); }});
     for (int i = 0; i < kIconCount; ++i) {
         const auto icon = static_cast<Icon>(i);
-        im[std::string(IconName(icon))] = DrawIcon(icon);
+        jobs.push_back({std::string(IconName(icon)), [icon] { return DrawIcon(icon); }});
     }
     for (const char* code : {"en", "ru", "fr", "de", "es", "zh"})
-        im[std::string("flag_") + code] = DrawFlag(code);
+        jobs.push_back({std::string("flag_") + code, [code] { return DrawFlag(code); }});
+    const std::pair<const char*, engine::Image (*)()> rest[] = {
+        {"ice", DrawIce},
+        {"bomb", DrawBomb},
+        {"stripe_h", [] { return DrawStripe(false); }},
+        {"stripe_v", [] { return DrawStripe(true); }},
+        {"cross", DrawCross},
+        {"line", DrawConnectorLine},
+        {"button", DrawButton},
+        {"star", DrawStar},
+        {"star_empty", DrawStarSlot},
+        {"level_locked", [] { return DrawLevelButton(LevelLook::Locked); }},
+        {"level_open", [] { return DrawLevelButton(LevelLook::Open); }},
+        {"level_won", [] { return DrawLevelButton(LevelLook::Won); }},
+        {"timebar_bg", DrawTimeBarBack},
+        {"timebar_fill", DrawTimeBarFill},
+        {"hand", DrawHand},
+    };
+    for (const auto& [name, draw] : rest)
+        jobs.push_back({name, draw});
+    return jobs;
+}
+
+} // namespace
+
+SpriteSheet BuildAllArt(int threads) {
+    const std::vector<Job> jobs = Jobs();
+    if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    threads = std::min(threads, int(jobs.size()));
+
+    // Each job writes only its own slot; the pictures do not depend on which thread drew them.
+    std::vector<engine::Image> drawn(jobs.size());
+    std::vector<std::exception_ptr> failed(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            try {
+                drawn[i] = jobs[i].draw();
+            } catch (...) { // out of memory: handed to the caller below, as without threads
+                failed[i] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (auto& h : helpers)
+        h.join();
+    for (const auto& e : failed)
+        if (e) std::rethrow_exception(e);
+
+    SpriteSheet sheet;
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        sheet.images.emplace(jobs[i].name, std::move(drawn[i]));
     return sheet;
 }
 

@@ -38,8 +38,10 @@ struct SpriteSheet {
     bool Has(std::string_view name) const { return images.find(name) != images.end(); }
 };
 
-/// Draws every picture listed above. Deterministic: the same pixels on every run.
-SpriteSheet BuildAllArt();
+/// Draws every picture listed above, spread over `threads` threads (0: one per core, at most 8;
+/// 1: all on the calling thread). Each picture is a pure function of nothing: the same pixels on
+/// every run, whatever the thread count.
+SpriteSheet BuildAllArt(int threads = 0);
 
 /// The names of the score pop-ups, index as in the board's pop-up list (-5, 10, 20, 100, 200,
 /// 300).

@@ -192,13 +192,16 @@ public:
                 bounds = Rect::Union(bounds, {p.x, p.y, p.x, p.y});
         _box = PixelsOf(bounds.Grown(reach + _scale).Times(inv), canvas.Width(), canvas.Height());
         _w = std::max(_box.x1 - _box.x0, 0);
-        _d.assign(std::size_t(_w) * std::max(_box.y1 - _box.y0, 0), reach);
-        // Segment by segment: each looks only at the pixels within reach of its own box.
+        // Squared distances while the segments are added (no root per pixel and segment,
+        // and no step that waits on one: the inner loop runs at full speed), roots at the end.
+        _d.assign(std::size_t(_w) * std::max(_box.y1 - _box.y0, 0), reach * reach);
         for (const auto& line : layout.strokes) {
-            if (line.size() == 1) Add(line[0], line[0], canvas);
+            if (line.size() == 1) Add(line[0], line[0]);
             for (std::size_t i = 0; i + 1 < line.size(); ++i)
-                Add(line[i], line[i + 1], canvas);
+                Add(line[i], line[i + 1]);
         }
+        for (float& v : _d)
+            v = std::sqrt(v);
     }
 
     PixelBox Box() const { return _box; }
@@ -208,26 +211,28 @@ public:
     }
 
 private:
-    void Add(Vec2 a, Vec2 b, const Canvas& canvas) {
+    // Every pixel within reach of the segment's box learns its squared distance to it.
+    void Add(Vec2 a, Vec2 b) {
         const float inv = 1.0f / _scale;
         const Vec2 e = b - a;
         const float len2 = Dot(e, e);
         const float invLen2 = len2 > 0 ? 1.0f / len2 : 0.0f;
-        const Rect bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                          std::max(a.y, b.y)};
-        const PixelBox box =
-            PixelsOf(bounds.Grown(_reach + _scale).Times(inv), canvas.Width(), canvas.Height());
-        for (int y = std::max(box.y0, _box.y0); y < std::min(box.y1, _box.y1); ++y) {
-            const float py = (float(y) + 0.5f) * _scale;
-            float* row = &_d[std::size_t(y - _box.y0) * _w];
-            for (int x = std::max(box.x0, _box.x0); x < std::min(box.x1, _box.x1);) {
-                const Vec2 w = Vec2{(float(x) + 0.5f) * _scale, py} - a;
-                const float h = std::clamp(Dot(w, e) * invLen2, 0.0f, 1.0f);
-                const float dist = Length(w - e * h);
-                float& slot = row[x - _box.x0];
-                slot = std::min(slot, dist);
-                // The next pixels nearer than dist - reach cannot come within reach.
-                x += std::max(1, int((dist - _reach) * inv));
+        const Rect r =
+            Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}
+                .Grown(_reach + _scale)
+                .Times(inv);
+        const int x0 = std::max(int(std::floor(r.x0)), _box.x0);
+        const int x1 = std::min(int(std::ceil(r.x1)), _box.x1);
+        const int y0 = std::max(int(std::floor(r.y0)), _box.y0);
+        const int y1 = std::min(int(std::ceil(r.y1)), _box.y1);
+        for (int y = y0; y < y1; ++y) {
+            const float wy = (float(y) + 0.5f) * _scale - a.y;
+            float* row = &_d[std::size_t(y - _box.y0) * _w - std::size_t(_box.x0)];
+            for (int x = x0; x < x1; ++x) {
+                const float wx = (float(x) + 0.5f) * _scale - a.x;
+                const float h = std::clamp((wx * e.x + wy * e.y) * invLen2, 0.0f, 1.0f);
+                const float dx = wx - e.x * h, dy = wy - e.y * h;
+                row[x] = std::min(row[x], dx * dx + dy * dy);
             }
         }
     }

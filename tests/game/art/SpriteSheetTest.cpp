@@ -13,7 +13,7 @@ using engine::Image;
 
 // Built once: drawing everything takes a moment and the tests only read it.
 const art::SpriteSheet& Sheet() {
-    static const art::SpriteSheet sheet = art::BuildAllArt();
+    static const art::SpriteSheet sheet = art::BuildAllArt(4);
     return sheet;
 }
 
@@ -158,8 +158,9 @@ TEST(SpriteSheetTest, OverlaysLeaveTheItemReadableAndTintablesAreWhite) {
     }
 }
 
-TEST(SpriteSheetTest, DrawingIsDeterministicAndUnknownNamesAreLogged) {
-    const art::SpriteSheet again = art::BuildAllArt();
+TEST(SpriteSheetTest, DrawingIsDeterministicOnAnyThreadCountAndUnknownNamesAreLogged) {
+    // The shared sheet was drawn on several threads; this one on the calling thread alone.
+    const art::SpriteSheet again = art::BuildAllArt(1);
     ASSERT_EQ(again.images.size(), Sheet().images.size());
     for (const auto& [name, image] : again.images)
         EXPECT_EQ(image.pixels, Sheet().Get(name).pixels) << name;
