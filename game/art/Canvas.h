@@ -26,7 +26,8 @@ public:
     /// A new empty mask of this canvas's size and scale.
     Mask NewMask() const { return Mask(_w, _h, _scale); }
 
-    /// Paints `shape` pushed out by `grow`; its edge ramps over `softness` pixels.
+    /// Paints `shape` pushed out by `grow` units; its edge ramps over `softness` units (never
+    /// less than a pixel).
     void Fill(const Shape& shape, const Paint& paint, float grow = 0, float softness = 1);
     void Fill(const Mask& mask, const Paint& paint, float opacity = 1);
     /// Paints the whole canvas.

@@ -31,13 +31,6 @@ public:
     void Blur(float radius);
     /// Moves the coverage by whole pixels; what leaves the map is lost.
     void Shift(int dx, int dy);
-    /// Raises one pixel (inside the map) to at least `coverage`.
-    void Add(int x, int y, float coverage) {
-        float& a = _a[std::size_t(y) * _w + x];
-        if (coverage <= a) return;
-        a = coverage;
-        Touch({x, y, x + 1, y + 1});
-    }
 
 private:
     void Touch(const PixelBox& box) {
