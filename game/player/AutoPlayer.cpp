@@ -265,12 +265,11 @@ void AutoPlayer::DecideStarting() {
         if (Shown(board->Tutorial) && !board->LevelStarted()) {
             // The tutorial waits for a press that comes at least a second after the start;
             // an earlier one is not seen, so press again now and then.
-            if (_waiting++ % 20 == 0) {
-                Vec2 at;
-                if (ScreenOfUi(board->Tutorial.Get(), at)) {
-                    _actions.push_back({Action::Down, at.x, at.y});
-                    _actions.push_back({Action::Up, at.x, at.y});
-                }
+            if (Waited("the tutorial to close")) return;
+            Vec2 at;
+            if (_waiting % 20 == 1 && ScreenOfUi(board->Tutorial.Get(), at)) {
+                _actions.push_back({Action::Down, at.x, at.y});
+                _actions.push_back({Action::Up, at.x, at.y});
             }
             return;
         }

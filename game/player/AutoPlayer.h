@@ -22,7 +22,7 @@ struct LevelResult {
     bool won = false;
     int score = 0;
     int stars = 0;
-    std::int64_t frames = 0; // from the press on the level's button to the result window
+    std::int64_t frames = 0; // from the press that starts the level to its result window
 };
 
 /// "level=7 won=true score=4890 stars=3 frames=3720"
