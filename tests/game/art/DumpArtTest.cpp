@@ -74,7 +74,7 @@ void WritePreviews(const art::SpriteSheet& sheet, const std::filesystem::path& o
     EXPECT_TRUE(engine::WritePng(ContactSheet(backs, 6, 640), out / "contact_backgrounds.png"));
 
     art::Canvas play(360, 640);
-    play.Blit(sheet.Get("background_2"), 0, 0);
+    play.Blit(Resized(sheet.Get("background_2"), 360, 640), 0, 0);
     play.Blit(Resized(sheet.Get("board_panel"), 340, 340), 10, 180);
     const int items[7][7] = {{0, 1, 2, 3, 4, 5, 6}, {7, 0, 0, 1, 2, 2, 3}, {4, 4, 5, 6, 7, 7, 0},
                              {1, 2, 3, 3, 4, 5, 6}, {6, 7, 0, 1, 1, 2, 3}, {3, 4, 5, 6, 7, 0, 2},
