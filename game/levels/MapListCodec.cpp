@@ -43,6 +43,7 @@ std::string ListClassName() {
 constexpr std::size_t kMapValueBytes = 4 + 4 + 4 + 5 + 5 * 4 + 1 + 1 + 4;
 constexpr std::size_t kClassWithIdBytes = 1 + 4 + 4;
 constexpr std::size_t kReferenceBytes = 1 + 4;
+constexpr std::size_t kArrayHeaderBytes = 1 + 4 + 4 + 1;
 
 void WriteMapValues(Writer::Cursor& c, const Map& m, std::int32_t fruitsId) {
     c.Int32(m.Level);
@@ -132,8 +133,14 @@ std::string EncodeList(std::span<const Map* const> items, std::int32_t size, std
         ++mapId;
     }
     fruitsId = firstFruitsId;
-    for (const Map* m : items)
-        if (m) w.ArraySinglePrimitive(fruitsId++, m->Fruits);
+    for (const Map* m : items) {
+        if (!m) continue;
+        const auto n = static_cast<std::int32_t>(m->Fruits.size());
+        Writer::Cursor c = w.Room(kArrayHeaderBytes + 4 * m->Fruits.size());
+        c.ArraySinglePrimitiveHeader(fruitsId++, n, PrimitiveType::Int32);
+        for (std::int32_t f : m->Fruits)
+            c.Int32(f);
+    }
     w.MessageEnd();
     return w.Take();
 }
@@ -281,7 +288,10 @@ Decoded Decode(std::string_view bytes) {
                     m.Win = v.AsBoolean();
             }
         }
-        const Value fruits = g.Member(record, layout.index[kFruits]);
+        const Value fruits = layout.place[kFruits].bare
+                                 ? Value{} // a bare Fruits is no array: rejected below
+                                 : g.Slots(record)[layout.place[kFruits].offset];
+        if (layout.place[kFruits].bare) return bad(kFruits);
         if (fruits.IsNull()) {
             m.Fruits.clear();
         } else if (!fruits.IsObject() ||

@@ -47,52 +47,6 @@ struct Failure {
     std::string message;
 };
 
-const char* RecordName(std::uint8_t t) {
-    switch (static_cast<RecordType>(t)) {
-    case RecordType::SerializedStreamHeader:
-        return "SerializedStreamHeader";
-    case RecordType::ClassWithId:
-        return "ClassWithId";
-    case RecordType::SystemClassWithMembers:
-        return "SystemClassWithMembers";
-    case RecordType::ClassWithMembers:
-        return "ClassWithMembers";
-    case RecordType::SystemClassWithMembersAndTypes:
-        return "SystemClassWithMembersAndTypes";
-    case RecordType::ClassWithMembersAndTypes:
-        return "ClassWithMembersAndTypes";
-    case RecordType::BinaryObjectString:
-        return "BinaryObjectString";
-    case RecordType::BinaryArray:
-        return "BinaryArray";
-    case RecordType::MemberPrimitiveTyped:
-        return "MemberPrimitiveTyped";
-    case RecordType::MemberReference:
-        return "MemberReference";
-    case RecordType::ObjectNull:
-        return "ObjectNull";
-    case RecordType::MessageEnd:
-        return "MessageEnd";
-    case RecordType::BinaryLibrary:
-        return "BinaryLibrary";
-    case RecordType::ObjectNullMultiple256:
-        return "ObjectNullMultiple256";
-    case RecordType::ObjectNullMultiple:
-        return "ObjectNullMultiple";
-    case RecordType::ArraySinglePrimitive:
-        return "ArraySinglePrimitive";
-    case RecordType::ArraySingleObject:
-        return "ArraySingleObject";
-    case RecordType::ArraySingleString:
-        return "ArraySingleString";
-    case RecordType::MethodCall:
-        return "MethodCall";
-    case RecordType::MethodReturn:
-        return "MethodReturn";
-    }
-    return nullptr;
-}
-
 bool IsObjectRecord(std::uint8_t t) {
     switch (static_cast<RecordType>(t)) {
     case RecordType::ClassWithId:
@@ -702,7 +656,7 @@ void Parser::ReadSlot(const TypeInfo* declared, bool inArray, std::uint32_t left
             break;
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
-            if (!inArray) Fail(std::string(RecordName(t)) + " outside an array");
+            if (!inArray) Fail(std::string(RecordTypeName(t)) + " outside an array");
             aux = t == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple)
                       ? Count("null count", _o.maxArrayLength)
                       : U8();
@@ -719,7 +673,7 @@ void Parser::ReadSlot(const TypeInfo* declared, bool inArray, std::uint32_t left
             return;
         default: {
             if (!IsObjectRecord(t)) {
-                const char* name = RecordName(t);
+                const char* name = RecordTypeName(t);
                 Fail(name ? std::string(name) + " where a value belongs"
                           : "unknown record type " + std::to_string(t));
             }
@@ -902,7 +856,7 @@ void Parser::Run() {
             continue;
         }
         if (!IsObjectRecord(t)) {
-            const char* name = RecordName(t);
+            const char* name = RecordTypeName(t);
             Fail(name ? std::string(name) + " outside an object"
                       : "unknown record type " + std::to_string(t));
         }

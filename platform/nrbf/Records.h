@@ -70,6 +70,9 @@ enum class BinaryArrayType : std::uint8_t {
     RectangularOffset = 5,
 };
 
+/// The record type's name in the format ("ClassWithId"), or null for a code it does not define.
+const char* RecordTypeName(std::uint8_t recordType);
+
 /// Bytes of one value of a fixed-size primitive type; 0 for Char and Decimal (variable length)
 /// and for types that are not values (None, Null, String, or an unknown code).
 constexpr std::size_t PrimitiveSize(PrimitiveType t) {

@@ -74,6 +74,13 @@ public:
             Int32(id);
             Int32(metadataId);
         }
+        /// ArraySinglePrimitive up to its values, which follow through the cursor.
+        void ArraySinglePrimitiveHeader(std::int32_t id, std::int32_t length, PrimitiveType type) {
+            Byte(static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive));
+            Int32(id);
+            Int32(length);
+            Byte(static_cast<std::uint8_t>(type));
+        }
         const char* Position() const { return _p; }
 
     private:
