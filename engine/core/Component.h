@@ -60,7 +60,8 @@ private:
     bool _enabled = true;
     bool _created = false; // OnCreate ran
     bool _notifiedEnabled = false;
-    bool _started = false; // OnFirstFrame ran
+    bool _started = false;     // OnFirstFrame ran
+    bool _queuedStart = false; // waits in the first-frame queue
     bool _destroying = false;
     bool _dead = false;
 };

@@ -106,7 +106,6 @@ void Engine::Register(Component* c) {
             return ByOrder(a, b, a->_order, b->_order, a->_sequence, b->_sequence);
         });
     _components.insert(pos, c);
-    _unstarted.push_back(c->Slot());
     if (_constructionDepth > 0)
         _pendingHooks.push_back(c);
     else
@@ -139,6 +138,7 @@ void Engine::Refresh(Component* c) {
     const bool want = c->_created && c->IsActiveAndEnabled();
     if (want && !c->_notifiedEnabled) {
         c->_notifiedEnabled = true;
+        QueueFirstFrame(c);
         c->OnEnable();
     } else if (!want && c->_notifiedEnabled) {
         c->_notifiedEnabled = false;
@@ -271,30 +271,32 @@ void Engine::StepFrame(double dt) {
     _inFrame = false;
 }
 
+void Engine::QueueFirstFrame(Component* c) {
+    if (c->_started || c->_queuedStart) return;
+    c->_queuedStart = true;
+    _unstarted.push_back(c->Slot());
+}
+
+// Only components that have been enabled wait here; one hidden since is dropped and comes back
+// when it is shown again, so hidden windows cost nothing per frame.
 void Engine::FirstFramePass() {
     if (_unstarted.empty()) return;
     std::vector<Component*> due;
-    std::vector<SlotId> keep;
     for (SlotId id : _unstarted) {
         auto* c = static_cast<Component*>(Resolve(id));
         if (!c || c->_dead || c->_started) continue;
-        if (c->_created && c->IsActiveAndEnabled())
-            due.push_back(c);
-        else
-            keep.push_back(id);
+        c->_queuedStart = false;
+        if (c->_created && c->IsActiveAndEnabled()) due.push_back(c);
     }
-    _unstarted = std::move(keep); // components created during this pass append here
+    _unstarted.clear(); // components enabled during this pass queue here for the next frame
     std::sort(due.begin(), due.end(), [](const Component* a, const Component* b) {
         return ByOrder(a, b, a->_order, b->_order, a->_sequence, b->_sequence);
     });
     for (Component* c : due) {
         // An earlier call in this pass may have hidden it; then it waits for its next showing.
         if (c->_dead || c->_started) continue;
-        if (DestroyPending(c)) continue; // gone at this frame's flush: it never starts
-        if (!c->IsActiveAndEnabled()) {
-            _unstarted.push_back(c->Slot());
-            continue;
-        }
+        if (DestroyPending(c)) continue;        // gone at this frame's flush: it never starts
+        if (!c->IsActiveAndEnabled()) continue; // hidden meanwhile: queued again when shown
         c->_started = true;
         c->OnFirstFrame();
     }

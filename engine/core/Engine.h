@@ -138,6 +138,7 @@ private:
     void Refresh(Component* c);
     void RefreshTree(Object* o);
     void RemoveRoot(Object* o);
+    void QueueFirstFrame(Component* c);
     void FirstFramePass();
     /// Destroyed without delay: it goes at the end of this frame.
     static bool DestroyPending(const Component* c);

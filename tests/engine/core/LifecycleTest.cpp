@@ -103,7 +103,19 @@ TEST_F(LifecycleTest, AnObjectDestroyedBeforeItsFirstFrameNeverStarts) {
     o->AddComponent<Probe>("d");
     o->Destroy();
     Step();
-    EXPECT_EQ(events, (std::vector<std::string>{"d.create@0", "d.enable@0", "d.disable@1", "d.destroy@1"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"d.create@0", "d.enable@0", "d.disable@1", "d.destroy@1"}));
+}
+
+TEST_F(LifecycleTest, AComponentHiddenBeforeItsFirstFrameStartsWhenShown) {
+    Object* o = engine.CreateObject("late");
+    o->AddComponent<Probe>("l");
+    o->SetActive(false);
+    Step(3);
+    o->SetActive(true);
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"l.create@0", "l.enable@0", "l.disable@0",
+                                                "l.enable@3", "l.first@4", "l.frame@4"}));
 }
 
 TEST_F(LifecycleTest, TemplateFieldsAreSetBeforeOnCreate) {
