@@ -3,8 +3,9 @@
 // answers point queries and delivers collision-enter events.
 //
 // Each fixed step: pending bodies are built, bodies of objects moved by code take the object's
-// world placement, the world steps (8 velocity, 3 position iterations), moving bodies write their
-// placement back to their objects, and then the contacts that began during the step are
+// world placement, the world steps (8 velocity, 8 position iterations: a seven-high
+// stack that takes a long fall must spring back to its cells within a second), moving bodies write
+// their placement back to their objects, and then the contacts that began during the step are
 // delivered as OnCollision to every active component of both objects: one event per contact
 // start, in the order Box2D reported them. Collision::relativeVelocity is the receiver's velocity
 // minus the other's at the contact point (a body landing on a floor hears a downward one).
@@ -33,7 +34,7 @@ struct BodyLink;
 class PhysicsWorld final : public System {
 public:
     static constexpr int kVelocityIterations = 8;
-    static constexpr int kPositionIterations = 3;
+    static constexpr int kPositionIterations = 8;
 
     PhysicsWorld();
     /// Installs itself on the engine at once.

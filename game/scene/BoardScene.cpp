@@ -187,8 +187,8 @@ Object* BuildBoard(Engine& e, const GameSprites& sprites, Object* panelTop) {
     Object* walls = e.CreateObject("Walls", root);
     walls->SetLocalPosition({0, BoardLayout::kParentY, 0});
     AddStaticBox(e, walls, "Floor", {0, BoardLayout::kFloorLocalY - 0.5f}, {6.0f, 1.0f});
-    AddStaticBox(e, walls, "Left", {-2.0f - 0.31f - 0.51f, 4.0f}, {1.0f, 12.0f});
-    AddStaticBox(e, walls, "Right", {2.02f + 0.31f + 0.51f, 4.0f}, {1.0f, 12.0f});
+    AddStaticBox(e, walls, "Left", {-2.0f - 0.31f - 0.51f, 3.0f}, {1.0f, 14.0f});
+    AddStaticBox(e, walls, "Right", {2.02f + 0.31f + 0.51f, 3.0f}, {1.0f, 14.0f});
 
     Object* panel = panelTop ? panelTop : root;
     board->LevelCurrent = AddLabel(e, panel, "Level", {-380, 880}, 54);

@@ -12,11 +12,12 @@ class GlimmetScript;
 
 struct BoardLayout {
     static constexpr float kItemSize = 0.62f; // square collider; columns are >= 0.64 apart
-    static constexpr float kFloorLocalY =
-        1.6f; // floor top, in the items' parent's space: just below the row-0 spawn point
-    static constexpr float kParentY = -4.0f;         // world y of the items' parent
+    // A full column's top stays below the lowest spawn point (row 0 spawns at 2): refills never
+    // appear inside a stack whose destroyed items have not gone yet.
+    static constexpr float kFloorLocalY = -2.7f;     // floor top, in the items' parent's space
+    static constexpr float kParentY = 0.3f;          // world y of the items' parent
     static constexpr float kCameraSize = 5.0f;       // orthographic half-height
-    static constexpr float kItemGravityScale = 2.0f; // snappier falls
+    static constexpr float kItemGravityScale = 3.5f; // long falls, still settled within a second
     /// Where the item of row `row` rests, in the items' parent's space.
     static float RestLocalY(int row) {
         return kFloorLocalY + kItemSize * (0.5f + static_cast<float>(row));
