@@ -36,3 +36,17 @@ function(glimmet_module target dir)
   set_property(GLOBAL PROPERTY GLIMMET_MODULE_DIR_${target} ${dir} ${M_ALSO})
   set_property(GLOBAL PROPERTY GLIMMET_MODULE_EXCLUDE_${target} "${M_EXCLUDE}")
 endfunction()
+
+# The modules a bench or fuzz source names on its line "// <tag>: <modules...>" (default: the
+# whole game, game_player).
+function(glimmet_declared_links src tag out)
+  file(STRINGS ${src} links REGEX "^// ${tag}:")
+  if(links)
+    list(GET links 0 links)
+    string(REPLACE "// ${tag}:" "" links "${links}")
+    separate_arguments(links)
+  else()
+    set(links game_player)
+  endif()
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
