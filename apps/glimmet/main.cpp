@@ -148,11 +148,12 @@ int RunAutoplayHeadless(const Options& o) {
     AutoPlayer player(runner.GetEngine(), o.autoFirst, o.autoLast);
     player.OnResult = PrintResult;
     if (o.framesGiven) {
-        // Stop at frame N (and capture it).
-        if (o.frames > 0) PlayHeadless(runner, player, o.frames - 1);
-        if (!o.screenshot.empty()) runner.ScreenshotNextFrame(o.screenshot);
-        if (o.frames > 0) PlayHeadless(runner, player, 1);
-        if (!o.screenshot.empty()) engine::Log::Info("screenshot written to " + o.screenshot);
+        // Stop at frame N (or when the player is done, if sooner) and capture what shows.
+        if (o.frames > 0) PlayHeadless(runner, player, o.frames);
+        if (!o.screenshot.empty()) {
+            if (!runner.Screenshot(o.screenshot)) return 1;
+            engine::Log::Info("screenshot written to " + o.screenshot);
+        }
         return player.Failed() ? 1 : 0;
     }
     PlayHeadless(runner, player);
