@@ -1,5 +1,6 @@
 #include "engine/backend/WindowedRunner.h"
 
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -173,16 +174,10 @@ void WindowedRunner::HandleEvent(const SDL_Event& e) {
         }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
-        if (!_minimized) {
-            _minimized = true;
-            _engine->SendPause(true);
-        }
+        SetMinimized(true);
         break;
     case SDL_APP_DIDENTERFOREGROUND:
-        if (_minimized) {
-            _minimized = false;
-            _engine->SendPause(false);
-        }
+        SetMinimized(false);
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -193,18 +188,12 @@ void WindowedRunner::HandleEvent(const SDL_Event& e) {
             _engine->SendFocus(false);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (!_minimized) {
-                _minimized = true;
-                _engine->SendPause(true);
-            }
+            SetMinimized(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
-            if (_minimized) {
-                _minimized = false;
-                _engine->SendPause(false);
-            }
+            SetMinimized(false);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateScreenSize();
@@ -255,6 +244,14 @@ int WindowedRunner::Run() {
 
 double WindowedRunner::WaitCpuShare() const {
     return _pacer.WaitWallSeconds() > 0 ? _pacer.WaitCpuSeconds() / _pacer.WaitWallSeconds() : 0;
+}
+
+void WindowedRunner::SetMinimized(bool minimized) {
+    if (_minimized == minimized) return;
+    _minimized = minimized;
+    _engine->SendPause(minimized);
+    // Out of sight, out of hearing: the sounds wait where they are until the window is back.
+    if (Mixer* mixer = _engine->Service<Mixer>()) mixer->PauseAll(minimized);
 }
 
 } // namespace engine

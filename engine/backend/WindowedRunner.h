@@ -60,6 +60,8 @@ public:
     const FramePacer& Pacer() const { return _pacer; }
 
 private:
+    /// Minimised or sent to the background: the game is told, and its sounds pause.
+    void SetMinimized(bool minimized);
     void UpdateScreenSize();
     Vec2 ToPixels(float windowX, float windowY) const;
     void ApplySettings();
