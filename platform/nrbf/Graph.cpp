@@ -17,7 +17,7 @@ void Graph::IdTable::Clear() {
 }
 
 void Graph::IdTable::Reserve(std::uint32_t count) {
-    if (_dense.size() < std::size_t{count} + 1) _dense.resize(std::size_t{count} + 1, 0u);
+    if (_dense.size() < std::size_t{count} + 1) _dense.resize(std::size_t{count} + 1);
 }
 
 void Graph::IdTable::Grow(std::size_t slots) {

@@ -262,10 +262,12 @@ private:
     std::vector<TypeInfo> _memberTypes; // parallel to _memberNames for classes with types
     // How the reader reads each member, and where its objects keep it; parallel to the names.
     struct Layout {
-        std::uint8_t op;        // see Reader.cpp: a bare size, Boolean, variable, or a record
-        std::uint32_t offset;   // in the bare data, or in the slots
-        std::uint32_t runCount; // bare members from this one up to the next other member
-        std::uint32_t runBytes; // ... and their bytes
+        std::uint8_t op;     // see Reader.cpp: a bare size, Boolean, variable, or a record
+        std::uint8_t expect; // a record: what its declared type lets it be (see Reader.cpp)
+        PrimitiveType expectPrimitive; // ... and the element type of a primitive array
+        std::uint32_t offset;          // in the bare data, or in the slots
+        std::uint32_t runCount;        // bare members from this one up to the next other member
+        std::uint32_t runBytes;        // ... and their bytes
     };
     std::vector<Layout> _layouts;
     std::vector<TypeInfo> _elementTypes;

@@ -41,6 +41,7 @@ public:
         return p;
     }
     void push_back(const T& v) { *Extend(1) = v; }
+    void pop_back() { --_size; }
     void append(const T* p, std::size_t n) {
         if (n) std::memcpy(Extend(n), p, n * sizeof(T));
     }

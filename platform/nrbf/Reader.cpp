@@ -14,20 +14,29 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-// Copies a few dozen bytes without a call: whole words, then the last word overlapping.
+// Copies up to 64 bytes without a call: two blocks of a power of two that overlap.
+template <std::size_t B> inline void CopyPair(char* to, const unsigned char* from, std::size_t n) {
+    unsigned char a[B], b[B];
+    std::memcpy(a, from, B);
+    std::memcpy(b, from + n - B, B);
+    std::memcpy(to, a, B);
+    std::memcpy(to + n - B, b, B);
+}
 inline void CopySmall(char* to, const unsigned char* from, std::size_t n) {
-    if (n < 8) {
+    if (n >= 16) {
+        if (n > 32)
+            CopyPair<32>(to, from, n);
+        else
+            CopyPair<16>(to, from, n);
+    } else if (n >= 4) {
+        if (n >= 8)
+            CopyPair<8>(to, from, n);
+        else
+            CopyPair<4>(to, from, n);
+    } else {
         for (std::size_t i = 0; i < n; ++i)
             to[i] = static_cast<char>(from[i]);
-        return;
     }
-    std::uint64_t w;
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-        std::memcpy(&w, from + i, 8);
-        std::memcpy(to + i, &w, 8);
-    }
-    std::memcpy(&w, from + n - 8, 8);
-    std::memcpy(to + n - 8, &w, 8);
 }
 constexpr std::int32_t kMaxRank = 32;
 
@@ -179,6 +188,11 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] void FailZero(const char* what) const {
         Fail(std::string(what) + " 0");
     }
+    // before, the number, after: the hot paths only pass the pieces.
+    [[noreturn, gnu::cold, gnu::noinline]] void FailNumber(const char* before, std::int64_t n,
+                                                           const char* after = "") const {
+        Fail(before + std::to_string(n) + after);
+    }
     std::size_t Remaining() const { return static_cast<std::size_t>(_end - _p); }
     void Need(std::size_t n) const {
         if (Remaining() < n) [[unlikely]]
@@ -222,11 +236,14 @@ private:
     inline std::int32_t ObjectId();
     inline std::int32_t LibraryId();
     void ReadLibrary();
-    Object& NewObject(std::int32_t id, ObjectKind kind, RecordType record);
-    void PushFrame(bool isClass, std::uint32_t object, std::uint32_t total, std::uint32_t info,
-                   std::uint32_t base);
+    [[gnu::always_inline]] inline Object& NewObject(std::int32_t id, ObjectKind kind,
+                                                    RecordType record);
+    [[gnu::always_inline]] inline void PushFrame(bool isClass, std::uint32_t object,
+                                                 std::uint32_t total, std::uint32_t info,
+                                                 std::uint32_t base);
     std::uint32_t ReadClassInfo(bool hasTypes, bool hasLibrary);
-    std::uint32_t BeginClass(std::int32_t id, std::uint32_t classIndex, RecordType record);
+    [[gnu::always_inline]] inline std::uint32_t
+    BeginClass(std::int32_t id, std::uint32_t classIndex, RecordType record);
     std::uint32_t BeginArray(std::int32_t id, RecordType record, std::uint32_t typeIndex,
                              std::uint32_t length, std::uint32_t shape);
     std::uint32_t ReadPrimitiveArray(std::int32_t id, RecordType record, PrimitiveType p,
@@ -243,7 +260,7 @@ private:
     const unsigned char* _end;
     Graph& _g;
     const ReadOptions& _o;
-    std::vector<Frame> _frames;
+    PodVector<Frame> _frames;
     PodVector<Value> _scratch;             // items of the arrays being read, the innermost on top
     PodVector<std::uint32_t> _objectSlots; // values that name objects, to resolve and check
     bool _pending = false;                 // the object just read pushed its frame
@@ -312,13 +329,13 @@ void Parser::ReadBare(PrimitiveType p, Value& out) {
         out._bits = t.offset | (static_cast<std::uint64_t>(t.size) << 32);
         return;
     }
-    Fail("primitive type " + std::to_string(static_cast<int>(p)) + " is not a value type");
+    FailNumber("primitive type ", static_cast<int>(p), " is not a value type");
 }
 
 TypeInfo Parser::ReadTypeInfo(std::uint8_t binaryType) {
     TypeInfo t;
     if (binaryType > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
-        Fail("unknown binary type " + std::to_string(binaryType));
+        FailNumber("unknown binary type ", binaryType);
     t.binary = static_cast<BinaryType>(binaryType);
     switch (t.binary) {
     case BinaryType::Primitive:
@@ -361,15 +378,15 @@ void Parser::ReadLibrary() {
     const std::int32_t id = LibraryId();
     const TextRef name = Lps();
     if (!_g._libraryIds.Insert(id, static_cast<std::uint32_t>(_g._libraries.size())))
-        Fail("duplicate library id " + std::to_string(id));
+        FailNumber("duplicate library id ", id);
     _g._libraries.push_back(name);
 }
 
 // A new object, filled in place (a copy of a freshly built local would stall on its reload);
 // the reference holds until the next object is added.
-Object& Parser::NewObject(std::int32_t id, ObjectKind kind, RecordType record) {
+inline Object& Parser::NewObject(std::int32_t id, ObjectKind kind, RecordType record) {
     const auto index = static_cast<std::uint32_t>(_g._objects.size());
-    if (!_g._ids.Insert(id, index)) Fail("duplicate object id " + std::to_string(id));
+    if (!_g._ids.Insert(id, index)) FailNumber("duplicate object id ", id);
     Object& o = *_g._objects.Extend(1);
     o.id = id;
     o.kind = kind;
@@ -384,9 +401,9 @@ Object& Parser::NewObject(std::int32_t id, ObjectKind kind, RecordType record) {
     return o;
 }
 
-void Parser::PushFrame(bool isClass, std::uint32_t object, std::uint32_t total, std::uint32_t info,
-                       std::uint32_t base) {
-    Frame& f = _frames.emplace_back();
+inline void Parser::PushFrame(bool isClass, std::uint32_t object, std::uint32_t total,
+                              std::uint32_t info, std::uint32_t base) {
+    Frame& f = *_frames.Extend(1);
     f.isClass = isClass;
     f.object = object;
     f.next = 0;
@@ -411,15 +428,19 @@ std::uint32_t Parser::ReadClassInfo(bool hasTypes, bool hasLibrary) {
     // Types stay parallel to names; a class without types gets placeholders.
     const std::size_t typesAt = _g._memberTypes.size();
     _g._memberTypes.resize(typesAt + c.memberCount);
-    _g._layouts.resize(typesAt + c.memberCount, Graph::Layout{kOpRecord, 0, 0, 0});
+    _g._layouts.resize(typesAt + c.memberCount,
+                       Graph::Layout{kOpRecord, kAny, PrimitiveType::None, 0, 0, 0});
     Graph::Layout* layouts = &_g._layouts[typesAt];
     if (hasTypes) {
         Need(c.memberCount);
         const unsigned char* codes = _p;
         _p += c.memberCount;
         for (std::uint32_t i = 0; i < c.memberCount; ++i) {
-            _g._memberTypes[typesAt + i] = ReadTypeInfo(codes[i]);
-            layouts[i].op = OpOf(_g._memberTypes[typesAt + i]);
+            const TypeInfo t = ReadTypeInfo(codes[i]);
+            _g._memberTypes[typesAt + i] = t;
+            layouts[i].op = OpOf(t);
+            layouts[i].expect = ExpectOf(t);
+            layouts[i].expectPrimitive = t.primitive;
         }
     }
     // Fixed-size primitives are packed; the rest get slots. A run of packed members is read
@@ -450,7 +471,8 @@ std::uint32_t Parser::ReadClassInfo(bool hasTypes, bool hasLibrary) {
     return BeginClass(id, classIndex, record);
 }
 
-std::uint32_t Parser::BeginClass(std::int32_t id, std::uint32_t classIndex, RecordType record) {
+inline std::uint32_t Parser::BeginClass(std::int32_t id, std::uint32_t classIndex,
+                                        RecordType record) {
     const ClassInfo& c = _g._classes[classIndex];
     const std::uint32_t members = c.memberCount;
     const std::uint32_t slots = c.slotCount;
@@ -523,7 +545,7 @@ std::uint32_t Parser::ReadPrimitiveArray(std::int32_t id, RecordType record, Pri
         _g._text.resize(textAt); // kept as the raw records below
         _g._data.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(_p - start));
     } else {
-        Fail("primitive type " + std::to_string(static_cast<int>(p)) + " cannot be an array's");
+        FailNumber("primitive type ", static_cast<int>(p), " cannot be an array's");
     }
     const auto index = static_cast<std::uint32_t>(_g._objects.size());
     Object& o = NewObject(id, ObjectKind::PrimitiveArray, record);
@@ -540,15 +562,23 @@ std::uint32_t Parser::ReadPrimitiveArray(std::int32_t id, RecordType record, Pri
 std::uint32_t Parser::ReadObject(std::uint8_t record) {
     switch (static_cast<RecordType>(record)) {
     case RecordType::ClassWithId: {
-        const std::int32_t id = ObjectId();
-        const std::int32_t metadataId = I32();
+        std::int32_t id, metadataId;
+        if (Remaining() >= 8) [[likely]] {
+            std::memcpy(&id, _p, 4);
+            std::memcpy(&metadataId, _p + 4, 4);
+            _p += 8;
+            if (id == 0) [[unlikely]]
+                FailZero("object id");
+        } else {
+            id = ObjectId();
+            metadataId = I32();
+        }
         const std::uint32_t meta = _g._ids.Find(metadataId);
         if (meta == kNone)
-            Fail("ClassWithId refers to metadata id " + std::to_string(metadataId) +
-                 ", which no earlier class has");
+            FailNumber("ClassWithId refers to metadata id ", metadataId,
+                       ", which no earlier class has");
         if (_g._objects[meta].kind != ObjectKind::Class)
-            Fail("ClassWithId refers to metadata id " + std::to_string(metadataId) +
-                 ", which is not a class");
+            FailNumber("ClassWithId refers to metadata id ", metadataId, ", which is not a class");
         return BeginClass(id, _g._objects[meta].info, RecordType::ClassWithId);
     }
     case RecordType::SystemClassWithMembers:
@@ -572,13 +602,13 @@ std::uint32_t Parser::ReadObject(std::uint8_t record) {
         const std::int32_t id = ObjectId();
         const std::uint8_t type = U8();
         if (type > static_cast<std::uint8_t>(BinaryArrayType::RectangularOffset))
-            Fail("unknown BinaryArray type " + std::to_string(type));
+            FailNumber("unknown BinaryArray type ", type);
         const auto arrayType = static_cast<BinaryArrayType>(type);
         const std::int32_t rank = I32();
         const bool rectangular = arrayType == BinaryArrayType::Rectangular ||
                                  arrayType == BinaryArrayType::RectangularOffset;
         if (rank < 1 || rank > kMaxRank || (!rectangular && rank != 1))
-            Fail("BinaryArray of rank " + std::to_string(rank));
+            FailNumber("BinaryArray of rank ", rank);
         const bool offsets = arrayType == BinaryArrayType::SingleOffset ||
                              arrayType == BinaryArrayType::JaggedOffset ||
                              arrayType == BinaryArrayType::RectangularOffset;
@@ -590,7 +620,7 @@ std::uint32_t Parser::ReadObject(std::uint8_t record) {
             const std::uint32_t n = Count("array length", _o.maxArrayLength);
             total *= n;
             if (total > _o.maxArrayLength)
-                Fail("array of more than " + std::to_string(_o.maxArrayLength) + " elements");
+                FailNumber("array of more than ", _o.maxArrayLength, " elements");
             _g._shapes.push_back(static_cast<std::int32_t>(n));
         }
         for (std::int32_t d = 0; d < rank; ++d)
@@ -605,11 +635,43 @@ std::uint32_t Parser::ReadObject(std::uint8_t record) {
         return BeginArray(id, RecordType::BinaryArray, typeIndex, length, shape);
     }
     case RecordType::ArraySinglePrimitive: {
-        const std::int32_t id = ObjectId();
-        const std::uint32_t length = Count("array length", _o.maxArrayLength);
-        const auto p = static_cast<PrimitiveType>(U8());
-        return ReadPrimitiveArray(id, RecordType::ArraySinglePrimitive, p, length,
-                                  Object::kNoShape);
+        std::int32_t id, length;
+        PrimitiveType p;
+        if (Remaining() >= 9) [[likely]] {
+            std::memcpy(&id, _p, 4);
+            std::memcpy(&length, _p + 4, 4);
+            p = static_cast<PrimitiveType>(_p[8]);
+            _p += 9;
+            if (id == 0) [[unlikely]]
+                FailZero("object id");
+            if (length < 0 || static_cast<std::uint32_t>(length) > _o.maxArrayLength) [[unlikely]]
+                FailCount("array length", length, _o.maxArrayLength);
+        } else {
+            id = ObjectId();
+            length = static_cast<std::int32_t>(Count("array length", _o.maxArrayLength));
+            p = static_cast<PrimitiveType>(U8());
+        }
+        const std::size_t size = PrimitiveSize(p);
+        if (size == 0 || p == PrimitiveType::Boolean)
+            return ReadPrimitiveArray(id, RecordType::ArraySinglePrimitive, p,
+                                      static_cast<std::uint32_t>(length), Object::kNoShape);
+        // Fixed-size elements, kept as the stream's bytes: the common case, inline.
+        const std::size_t bytes = static_cast<std::size_t>(length) * size;
+        Need(bytes);
+        const auto first = static_cast<std::uint32_t>(_g._data.size());
+        char* to = _g._data.Extend(bytes);
+        if (bytes <= 64)
+            CopySmall(to, _p, bytes);
+        else
+            std::memcpy(to, _p, bytes);
+        _p += bytes;
+        const auto index = static_cast<std::uint32_t>(_g._objects.size());
+        Object& o = NewObject(id, ObjectKind::PrimitiveArray, RecordType::ArraySinglePrimitive);
+        o.primitive = p;
+        o.length = static_cast<std::uint32_t>(length);
+        o.first = first;
+        o.count = static_cast<std::uint32_t>(bytes);
+        return index;
     }
     case RecordType::ArraySingleObject:
     case RecordType::ArraySingleString: {
@@ -698,50 +760,45 @@ void Parser::ReadSlot(const TypeInfo* declared, bool inArray, std::uint32_t left
 // member is an inline object with contents of its own (whose frame is then opened on top).
 void Parser::SweepClass() {
     const std::size_t fi = _frames.size() - 1; // a child's frame may be pushed after it
-    const std::uint32_t total = _frames[fi].total;
-    const std::uint32_t base = _frames[fi].base;
-    const std::uint32_t bare = _frames[fi].bare;
-    const std::uint32_t firstMember = _g._classes[_frames[fi].info].firstMember;
-    std::uint32_t i = _frames[fi].next;
+    const Frame& f = _frames[fi];
+    const std::uint32_t total = f.total;
+    const std::uint32_t base = f.base;
+    const std::uint32_t bare = f.bare;
+    const std::uint32_t firstMember = _g._classes[f.info].firstMember;
+    std::uint32_t i = f.next;
     const unsigned char* p = _p; // kept in a register; stored back before any call
+    const unsigned char* const end = _end;
     while (i < total) {
         // Fetched again each time round: reading an inline object may move the tables.
-        const Graph::Layout& l = _g._layouts[firstMember + i];
+        const Graph::Layout l = _g._layouts[firstMember + i];
         if (Graph::IsBareOp(l.op)) {
-            if (static_cast<std::size_t>(_end - p) < l.runBytes) [[unlikely]] {
+            if (static_cast<std::size_t>(end - p) < l.runBytes) [[unlikely]] {
                 _p = p;
                 Need(l.runBytes);
             }
-            if (l.runBytes <= 64)
-                CopySmall(_g._data.data() + bare + l.offset, p, l.runBytes);
+            char* to = _g._data.data() + bare + l.offset;
+            if (l.runBytes <= 64) [[likely]]
+                CopySmall(to, p, l.runBytes);
             else
-                std::memcpy(_g._data.data() + bare + l.offset, p, l.runBytes);
+                std::memcpy(to, p, l.runBytes);
             p += l.runBytes;
             i += l.runCount;
             continue;
         }
         const std::uint32_t slot = base + l.offset;
-        if (l.op == kOpVariable) {
-            _p = p;
-            ReadBare(_g._memberTypes[firstMember + i].primitive, _g._values[slot]);
-            p = _p;
-            ++i;
-            continue;
-        }
-        const TypeInfo& declared = _g._memberTypes[firstMember + i];
-        if (_end - p >= 5 && *p == static_cast<std::uint8_t>(RecordType::MemberReference) &&
-            _records < _o.maxRecords) {
+        if (l.op == kOpRecord && end - p >= 5 &&
+            *p == static_cast<std::uint8_t>(RecordType::MemberReference)) {
             // The common case, without the general record reader.
             std::int32_t id;
             std::memcpy(&id, p + 1, 4);
-            if (id != 0) {
+            if (id != 0 && _records < _o.maxRecords) [[likely]] {
                 ++_records;
                 p += 5;
                 Value& v = _g._values[slot];
                 v._kind = ValueKind::Object;
                 v._primitive = PrimitiveType::None;
-                v._expect = ExpectOf(declared);
-                v._expectPrimitive = declared.primitive;
+                v._expect = l.expect;
+                v._expectPrimitive = l.expectPrimitive;
                 v._aux = kNone;
                 v._bits = static_cast<std::uint32_t>(id);
                 _objectSlots.push_back(slot);
@@ -750,8 +807,14 @@ void Parser::SweepClass() {
             }
         }
         _p = p;
+        if (l.op == kOpVariable) {
+            ReadBare(_g._memberTypes[firstMember + i].primitive, _g._values[slot]);
+            p = _p;
+            ++i;
+            continue;
+        }
         const bool typed = _g._classes[_frames[fi].info].hasTypes;
-        ReadSlot(typed ? &declared : nullptr, false, 1, slot);
+        ReadSlot(typed ? &_g._memberTypes[firstMember + i] : nullptr, false, 1, slot);
         p = _p;
         ++i;
         if (_g._values[slot].IsObject()) _objectSlots.push_back(slot);
@@ -762,7 +825,7 @@ void Parser::SweepClass() {
         }
     }
     _p = p;
-    Finish();
+    _frames.pop_back(); // a class keeps its values in place: nothing to move on closing
 }
 
 // Reads the items of the array on top of the stack, as SweepClass does members.
@@ -813,10 +876,12 @@ void Parser::Finish() {
     Object& o = _g._objects[f.object];
     o.first = static_cast<std::uint32_t>(_g._values.size());
     o.count = static_cast<std::uint32_t>(_scratch.size() - f.base);
-    _g._values.append(_scratch.data() + f.base, o.count);
+    const Value* items = _scratch.data() + f.base;
+    _g._values.append(items, o.count);
+    _objectSlots.reserve(_objectSlots.size() + o.count);
+    for (std::uint32_t i = 0; i < o.count; ++i)
+        if (items[i].IsObject()) *_objectSlots.Extend(1) = o.first + i;
     _scratch.resize(f.base);
-    for (std::uint32_t i = o.first; i < o.first + o.count; ++i)
-        if (_g._values[i].IsObject()) _objectSlots.push_back(i);
 }
 
 void Parser::Run() {
@@ -870,13 +935,26 @@ void Parser::Run() {
 }
 
 void Parser::Resolve(std::int32_t rootId) {
+    Value* const values = _g._values.data();
+    const Object* const objects = _g._objects.data();
     for (const std::uint32_t slot : _objectSlots) {
-        Value& v = _g._values[slot];
+        Value& v = values[slot];
         if (v._aux == kNone) {
-            v._aux = _g._ids.Find(v.ObjectId());
-            if (v._aux == kNone) Fail("reference to unknown id " + std::to_string(v.ObjectId()));
+            const std::uint32_t at = _g._ids.Find(v.ObjectId());
+            if (at == kNone) [[unlikely]]
+                FailNumber("reference to unknown id ", v.ObjectId());
+            v._aux = at;
         }
-        const Object& t = _g._objects[v._aux];
+        const Object& t = objects[v._aux];
+        // The usual declarations first, without the general switch.
+        if (v._expect == kPrimitiveArray) {
+            if (t.kind == ObjectKind::PrimitiveArray && t.primitive == v._expectPrimitive)
+                [[likely]]
+                continue;
+        } else if (v._expect == kClassObject) {
+            if (t.kind == ObjectKind::Class) [[likely]]
+                continue;
+        }
         bool ok = true;
         switch (v._expect) {
         case kString:
@@ -908,7 +986,7 @@ void Parser::Resolve(std::int32_t rootId) {
     }
     auto checkLibrary = [&](std::int32_t id) {
         if (_g._libraryIds.Find(id) == kNone)
-            Fail("library id " + std::to_string(id) + " has no BinaryLibrary record");
+            FailNumber("library id ", id, " has no BinaryLibrary record");
     };
     for (const ClassInfo& c : _g._classes)
         if (c.libraryId != 0) checkLibrary(c.libraryId);
@@ -918,7 +996,7 @@ void Parser::Resolve(std::int32_t rootId) {
         if (t.binary == BinaryType::Class) checkLibrary(t.libraryId);
     if (rootId != 0) {
         _g._root = _g._ids.Find(rootId);
-        if (_g._root == kNone) Fail("the root id " + std::to_string(rootId) + " names no object");
+        if (_g._root == kNone) FailNumber("the root id ", rootId, " names no object");
     }
 }
 

@@ -76,27 +76,11 @@ const char* RecordTypeName(std::uint8_t recordType);
 /// Bytes of one value of a fixed-size primitive type; 0 for Char and Decimal (variable length)
 /// and for types that are not values (None, Null, String, or an unknown code).
 constexpr std::size_t PrimitiveSize(PrimitiveType t) {
-    switch (t) {
-    case PrimitiveType::Boolean:
-    case PrimitiveType::Byte:
-    case PrimitiveType::SByte:
-        return 1;
-    case PrimitiveType::Int16:
-    case PrimitiveType::UInt16:
-        return 2;
-    case PrimitiveType::Int32:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::Single:
-        return 4;
-    case PrimitiveType::Double:
-    case PrimitiveType::Int64:
-    case PrimitiveType::UInt64:
-    case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime:
-        return 8;
-    default:
-        return 0;
-    }
+    // By code: None, Boolean, Byte, Char, (4), Decimal, Double, Int16, Int32, Int64, SByte,
+    // Single, TimeSpan, DateTime, UInt16, UInt32, UInt64, Null, String.
+    constexpr std::uint8_t kSizes[] = {0, 1, 1, 0, 0, 0, 8, 2, 4, 8, 1, 4, 8, 8, 2, 4, 8, 0, 0};
+    const auto code = static_cast<std::uint8_t>(t);
+    return code < sizeof kSizes ? kSizes[code] : 0;
 }
 
 /// Whether a primitive type may stand as a value (in a member, a typed value or an array).
