@@ -15,23 +15,16 @@
 #include "game/board/GlimmetScript.h"
 #include "game/board/StarUi.h"
 #include "game/levels/GodScript.h"
-#include "game/levels/MapInf.h"
-#include "game/levels/MenuWin.h"
 #include "game/scene/BoardScene.h"
 #include "game/scene/GameSprites.h"
+#include "game/scene/LevelButtons.h"
 #include "game/scene/PageGrid.h"
+#include "game/scene/ResultWindows.h"
 #include "game/scene/UiKit.h"
 
 using namespace engine;
 
 namespace {
-
-template <class T, class F> std::function<void()> On(T* target, F f) {
-    Ref<T> ref(target);
-    return [ref, f] {
-        if (T* t = ref.Get()) f(*t);
-    };
-}
 
 void BuildAudio(Engine& e) {
     const GameAudio& audio = GameAudio::Shared();
@@ -95,82 +88,6 @@ Object* BuildTutorial(Engine& e, const GameSprites& s, Object* canvas) {
     return t;
 }
 
-Template LevelButtonTemplate(const GameSprites& s) {
-    // The template runs long after the scene is built: it keeps its own copies of the sprites.
-    const Sprite star = s.Get("star"), locked = s.Get("level_locked"), open = s.Get("level_open"),
-                 won = s.Get("level_won");
-    return Template{
-        "Level", [=](Engine& e) {
-            Object* root = e.CreateObject("Level");
-            auto* face = root->AddComponent<UiImage>();
-            face->size = {200, 200};
-            auto* button = root->AddComponent<Button>();
-            button->size = {200, 200};
-            auto* info = root->AddComponent<MapInf>();
-            button->AddListener(On(info, [](MapInf& m) { m.PlayLevel(); }));
-            info->LevelField = face;
-            info->NumberField = ui::Label(e, root, "Number", "", {0, 30}, {180, 80}, 58);
-            for (int i = 0; i < 3; ++i)
-                info->Stars[static_cast<std::size_t>(i)] =
-                    &ui::Image(e, root, "Star" + std::to_string(i + 1), star,
-                               {-60.0f + 60.0f * static_cast<float>(i), -70}, {54, 54})
-                         ->Owner();
-            info->SpriteLevelLocked = locked;
-            info->SpriteLevelOpen = open;
-            info->SpriteLevelWin = won;
-            return root;
-        }};
-}
-
-Template PageTemplate() {
-    return Template{"Page", [](Engine& e) {
-                        Object* page = e.CreateObject("Page");
-                        auto* grid = page->AddComponent<PageGrid>();
-                        grid->columns = 4;
-                        grid->cell = {225, 210};
-                        return page;
-                    }};
-}
-
-// The win and the game-over window: the level's numbers, the score counted up, the stars.
-void BuildResultWindow(Engine& e, const GameSprites& s, Object* window, bool win) {
-    auto* result = window->AddComponent<MenuWin>();
-    const Color caption = ui::kAccent;
-    auto row = [&](const char* name, const char* term, float y) {
-        ui::Label(e, window, std::string(name) + "Caption", term, {-180, y}, {380, 80}, 52,
-                  caption);
-        return ui::Label(e, window, name, "", {200, y}, {380, 90}, 64);
-    };
-    result->LevelNumberField = row("LevelNumber", "Result/Level", 240);
-    result->TargetScoreField = row("TargetScore", "Result/Target", 140);
-    result->BestScoreField = row("BestScore", "Result/Best", 40);
-    ui::Label(e, window, "ScoreCaption", "Result/Score", {0, -70}, {600, 70}, 52, caption);
-    result->CurrentScoreField =
-        ui::Label(e, window, "CurrentScore", "", {0, -170}, {700, 130}, 110);
-    if (win) {
-        Ref<Object>* stars[] = {&result->star1Go, &result->star2Go, &result->star3Go};
-        for (int i = 0; i < 3; ++i) {
-            const float x = -190.0f + 190.0f * static_cast<float>(i);
-            ui::Image(e, window, "StarSlot" + std::to_string(i + 1), s.Get("star_empty"), {x, 365},
-                      {140, 140});
-            UiImage* star = ui::Image(e, window, "Star" + std::to_string(i + 1), s.Get("star"),
-                                      {x, 365}, {140, 140});
-            *stars[i] = &star->Owner();
-        }
-        ui::TextButton(e, s, window, "Restart", "Win/Restart", {-210, -420}, {360, 140},
-                       On(result, [](MenuWin& m) { m.UiButtonRestart(); }));
-        Button* next = ui::TextButton(e, s, window, "Next", "Win/Next", {210, -420}, {360, 140},
-                                      On(result, [](MenuWin& m) { m.UiButtonNext(); }),
-                                      {0.30f, 0.78f, 0.36f, 1});
-        result->NextButton = &next->Owner();
-    } else {
-        ui::Label(e, window, "Hint", "GameOver/Hint", {0, 330}, {800, 120}, 44);
-        ui::TextButton(e, s, window, "Restart", "GameOver/TryAgain", {0, -380}, {480, 150},
-                       On(result, [](MenuWin& m) { m.UiButtonRestart(); }),
-                       {0.30f, 0.78f, 0.36f, 1});
-    }
-}
-
 } // namespace
 
 void BuildStartScene(Engine& e, TextureStore* textures) {
@@ -194,7 +111,7 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     board->GameBackGround = gameBackground;
     BuildStars(e, s, panel, *board);
     ui::IconButton(e, s, panel, "Pause", "icon_pause", {-440, 760}, 110,
-                   On(board, [](GlimmetScript& b) { b.Pause(true); }));
+                   ui::Call(board, [](GlimmetScript& b) { b.Pause(true); }));
     for (int i = 0; i < 3; ++i)
         board->Gratz.push_back(BuildGratz(e, s, canvasObject, i));
     board->Tutorial = BuildTutorial(e, s, canvasObject);
@@ -267,26 +184,27 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
                    {0.30f, 0.78f, 0.36f, 1});
     ui::TextButton(e, s, main, "Settings", "Menu/Settings", {0, -110}, {560, 140}, show(settings));
     ui::TextButton(e, s, main, "MoreGames", "Menu/MoreGames", {0, -280}, {560, 140},
-                   On(god, [](GodScript& x) { x.MoreGames(); }));
+                   ui::Call(god, [](GodScript& x) { x.MoreGames(); }));
     ui::IconButton(e, s, main, "Rate", "icon_rate", {-200, -470}, 130,
-                   On(god, [](GodScript& x) { x.Rate(); }));
+                   ui::Call(god, [](GodScript& x) { x.Rate(); }));
     ui::IconButton(e, s, main, "Privacy", "icon_privacy", {0, -470}, 130,
-                   On(god, [](GodScript& x) { x.PrivacyPolicy(); }));
+                   ui::Call(god, [](GodScript& x) { x.PrivacyPolicy(); }));
     ui::TextButton(e, s, settings, "Close", "Common/Close", {0, -320}, {400, 130}, show(main));
     ui::IconButton(e, s, pages, "Previous", "icon_prev", {-330, -660}, 140,
-                   On(god, [](GodScript& x) { x.UiPreviousPageButton(); }));
+                   ui::Call(god, [](GodScript& x) { x.UiPreviousPageButton(); }));
     ui::IconButton(e, s, pages, "Next", "icon_next", {330, -660}, 140,
-                   On(god, [](GodScript& x) { x.UiNextPageButton(); }));
+                   ui::Call(god, [](GodScript& x) { x.UiNextPageButton(); }));
     ui::IconButton(e, s, pages, "Home", "icon_home", {0, -660}, 140, show(main));
     ui::TextButton(e, s, pause, "Resume", "Pause/Resume", {0, 120}, {520, 140},
-                   On(board, [](GlimmetScript& b) { b.Pause(false); }), {0.30f, 0.78f, 0.36f, 1});
+                   ui::Call(board, [](GlimmetScript& b) { b.Pause(false); }),
+                   {0.30f, 0.78f, 0.36f, 1});
     ui::TextButton(e, s, pause, "Restart", "Pause/Restart", {0, -50}, {520, 140},
-                   On(board, [](GlimmetScript& b) {
+                   ui::Call(board, [](GlimmetScript& b) {
                        if (b.PauseUI) b.PauseUI->SetActive(false);
                        b.Restart();
                    }));
     ui::TextButton(e, s, pause, "Exit", "Pause/Exit", {0, -220}, {520, 140},
-                   On(board, [](GlimmetScript& b) {
+                   ui::Call(board, [](GlimmetScript& b) {
                        if (b.PauseUI) b.PauseUI->SetActive(false);
                        b.ExitGame();
                    }));

@@ -1,5 +1,6 @@
 #pragma once
 // Small builders for the start scene's UI: panels, labels, buttons, toggles, icons.
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
 
@@ -17,6 +18,15 @@ class UiImage;
 class GameSprites;
 
 namespace ui {
+
+/// A listener that calls `f` on `target` while it lives (a button outliving its target does
+/// nothing).
+template <class T, class F> std::function<void()> Call(T* target, F f) {
+    engine::Ref<T> ref(target);
+    return [ref, f] {
+        if (T* t = ref.Get()) f(*t);
+    };
+}
 
 inline constexpr engine::Color kPanel{0.16f, 0.13f, 0.30f, 0.96f};
 inline constexpr engine::Color kAccent{1.0f, 0.72f, 0.18f, 1.0f};
