@@ -64,6 +64,11 @@ public:
         _heap = std::move(bigger);
         _capacity = n;
     }
+    /// New elements are left as they are, for a caller that writes them all next.
+    void resize_for_overwrite(size_type n) {
+        reserve(n);
+        _size = n;
+    }
     /// New elements are value-initialised (0 for numbers).
     void resize(size_type n) { resize(n, T{}); }
     void resize(size_type n, const T& value) {

@@ -190,8 +190,9 @@ public:
     std::string_view PrimitiveData(const Object& o) const {
         return {_data.data() + o.first, o.count};
     }
-    /// Copies a primitive array whose element type is t into a vector-like container (resize,
-    /// data) whose elements have t's size; false when the object is not such an array.
+    /// Copies a primitive array whose element type is t into a vector-like container (resize or
+    /// resize_for_overwrite, data) whose elements have t's size; false when the object is not
+    /// such an array.
     template <typename Container>
     bool CopyPrimitives(const Object& o, PrimitiveType t, Container& out) const {
         using T = typename Container::value_type;
@@ -199,7 +200,10 @@ public:
         if (o.kind != ObjectKind::PrimitiveArray || o.primitive != t ||
             PrimitiveSize(t) != sizeof(T))
             return false;
-        out.resize(o.length);
+        if constexpr (requires { out.resize_for_overwrite(std::size_t{}); })
+            out.resize_for_overwrite(o.length); // every element is written below
+        else
+            out.resize(o.length);
         if (o.length) std::memcpy(out.data(), _data.data() + o.first, o.count);
         return true;
     }
