@@ -159,6 +159,11 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     });
     god->MenuSettings = settings;
 
+    // Privacy: what the game and its ad partner use, and the policy page.
+    Object* privacy = ui::Window(e, s, canvasObject, "MenuPrivacy", {900, 1000}, "Privacy/Title");
+    ui::Label(e, privacy, "Text", "Privacy/Text", {0, 140}, {780, 420}, 50);
+    god->MenuPrivacy = privacy;
+
     // Pause.
     Object* pause = ui::Window(e, s, canvasObject, "MenuPause", {800, 800}, "Pause/Title");
     god->MenuPause = pause;
@@ -185,10 +190,12 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     ui::TextButton(e, s, main, "Settings", "Menu/Settings", {0, -110}, {560, 140}, show(settings));
     ui::TextButton(e, s, main, "MoreGames", "Menu/MoreGames", {0, -280}, {560, 140},
                    ui::Call(god, [](GodScript& x) { x.MoreGames(); }));
-    ui::IconButton(e, s, main, "Rate", "icon_rate", {-200, -470}, 130,
+    ui::IconButton(e, s, main, "Rate", "icon_rate", {-100, -470}, 130,
                    ui::Call(god, [](GodScript& x) { x.Rate(); }));
-    ui::IconButton(e, s, main, "Privacy", "icon_privacy", {0, -470}, 130,
+    ui::IconButton(e, s, main, "Privacy", "icon_privacy", {100, -470}, 130, show(privacy));
+    ui::TextButton(e, s, privacy, "Policy", "Privacy/Policy", {0, -200}, {640, 130},
                    ui::Call(god, [](GodScript& x) { x.PrivacyPolicy(); }));
+    ui::TextButton(e, s, privacy, "Close", "Common/Close", {0, -380}, {400, 130}, show(main));
     ui::TextButton(e, s, settings, "Close", "Common/Close", {0, -320}, {400, 130}, show(main));
     ui::IconButton(e, s, pages, "Previous", "icon_prev", {-330, -660}, 140,
                    ui::Call(god, [](GodScript& x) { x.UiPreviousPageButton(); }));

@@ -137,3 +137,18 @@ TEST_F(SceneTest, AWinUnlocksTheNextLevelAndTheProgressSurvivesARestart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneTest, ThePrivacyWindowOpensThePolicyPage) {
+    Tap("UI/MenuMain/Privacy");
+    ASSERT_TRUE(Shown(God().MenuPrivacy));
+    EXPECT_FALSE(Shown(God().MenuMain));
+    Tap("UI/MenuPrivacy/Policy");
+    ASSERT_EQ(E().OpenedUrls().size(), 1u);
+    EXPECT_NE(E().OpenedUrls()[0].find("/privacy_policy"), std::string::npos);
+    Tap("UI/MenuPrivacy/Close");
+    EXPECT_TRUE(Shown(God().MenuMain));
+}
+
+} // namespace
