@@ -22,7 +22,7 @@ struct HeadlessConfig {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::string systemLanguage = "English";
-    bool debugBuild = true;
+    bool debugBuild = kDebugBuild;
     /// Draw every frame (as a window would) instead of only the frames that are captured.
     bool renderEveryFrame = false;
     /// Without a renderer nothing is drawn and screenshots fail (logged).

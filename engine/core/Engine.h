@@ -23,6 +23,13 @@
 
 namespace engine {
 
+/// A developer's build (GLIMMET_DEBUG_BUILD): what the game allows only in debug builds.
+#ifdef GLIMMET_DEBUG_BUILD
+inline constexpr bool kDebugBuild = true;
+#else
+inline constexpr bool kDebugBuild = false;
+#endif
+
 struct EngineConfig {
     std::uint64_t seed = 1;
     double fixedStep = 0.02;
@@ -31,7 +38,7 @@ struct EngineConfig {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::string systemLanguage = "English";
-    bool debugBuild = true;
+    bool debugBuild = kDebugBuild;
 };
 
 class Engine {
