@@ -61,9 +61,8 @@ Template Decoration(std::string name, Sprite sprite, int order) {
         }};
 }
 
-Template ItemTemplate(const GameSprites& sprites, Template iceExplode, Template bombExplode,
-                      Template stripeExplode, Template crossExplode) {
-    (void)sprites;
+Template ItemTemplate(Template iceExplode, Template bombExplode, Template stripeExplode,
+                      Template crossExplode) {
     return Template{
         "Fruit", [=](Engine& e) {
             Object* root = e.CreateObject("Fruit");
@@ -214,8 +213,8 @@ Object* BuildBoard(Engine& e, const GameSprites& sprites, Object* panelTop) {
     const Template iceExplode = Explosion("IceExplode", 24, 3.0f, 360, 0);
     const Template bombExplode = Explosion("BombExplode", 60, 5.0f, 360, 0);
     const Template stripeExplode = Explosion("StripeExplode", 50, 7.0f, 20, -90);
-    board->FruitsPrefab =
-        ItemTemplate(sprites, iceExplode, bombExplode, stripeExplode, stripeExplode);
+    board->FruitsPrefab = ItemTemplate(iceExplode, bombExplode, stripeExplode,
+                                       stripeExplode); // a cross: two, crossed
     board->PrefabIce = Decoration("Ice", sprites.Get("ice"), 12);
     board->PrefabBomb = Decoration("Bomb", sprites.Get("bomb"), 12);
     board->PrefabStripe = Decoration("Stripe", sprites.Get("stripe_h"), 12);
