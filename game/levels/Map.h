@@ -7,8 +7,10 @@
 
 class Map {
 public:
-    /// Every number 0, both flags false, five colours of 0.
-    Map();
+    /// Every number 0, both flags false, five colours of 0. Inline: the level list builds 500.
+    Map()
+        : Level(0), TargetScore(0), LimitTime(0.0f), Fruits(5, 0), Freeze(0), Power1(0), Power2(0),
+          Power3(0), Stars(0), Locked(false), Win(false), HightScore(0) {}
 
     std::int32_t Level;       ///< 1-based; equals the record's position in the level list + 1
     std::int32_t TargetScore; ///< score to reach before the time runs out

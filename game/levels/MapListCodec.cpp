@@ -186,6 +186,10 @@ PrimitiveType TypeOf(Member k) {
     }
 }
 
+bool IsInt32Array(const Object& o) {
+    return o.kind == ObjectKind::PrimitiveArray && o.primitive == PrimitiveType::Int32;
+}
+
 template <typename T> T BareAt(const char* bare, const MemberPlace& p) {
     T v;
     std::memcpy(&v, bare + p.offset, sizeof v);
@@ -222,8 +226,9 @@ Decoded Decode(std::string_view bytes) {
 
     Decoded d;
     d.status = DecodeStatus::Ok;
-    // Every record is an object of the graph, so this reserve is bounded by the input.
-    d.maps.reserve(std::min<std::size_t>(size, g.Objects().size()));
+    // Every record is an object of the graph, so this is bounded by the input; made in one go
+    // rather than one call per record, and trimmed to the records read.
+    d.maps.resize(std::min<std::size_t>(size, g.Objects().size()));
     MapLayout layout;
     std::uint32_t index = 0;
     for (const Value& item : g.Items(array)) {
@@ -252,11 +257,18 @@ Decoded Decode(std::string_view bytes) {
             return Invalid("record " + std::to_string(index + 1) + ": " +
                            std::string(MemberNames[k]) + " has the wrong type");
         };
-        Map& m = d.maps.emplace_back();
+        // A bare Fruits is no array.
+        const Value fruits =
+            layout.place[kFruits].bare ? Value{} : g.Slots(record)[layout.place[kFruits].offset];
+        const bool fruitsOk =
+            !layout.place[kFruits].bare &&
+            (fruits.IsNull() || (fruits.IsObject() && IsInt32Array(g.Target(fruits))));
         if (layout.packed) {
+            if (!fruitsOk) return bad(kFruits);
             // The common case: one class with member types, read straight from its bytes.
             const char* bare = g.BareData(record).data();
             const auto& p = layout.place;
+            Map& m = index < d.maps.size() ? d.maps[index] : d.maps.emplace_back(); // shared
             m.Level = BareAt<std::int32_t>(bare, p[kLevel]);
             m.TargetScore = BareAt<std::int32_t>(bare, p[kTargetScore]);
             m.LimitTime = BareAt<float>(bare, p[kLimitTime]);
@@ -268,36 +280,37 @@ Decoded Decode(std::string_view bytes) {
             m.Locked = BareAt<std::uint8_t>(bare, p[kLocked]) != 0;
             m.Win = BareAt<std::uint8_t>(bare, p[kWin]) != 0;
             m.HightScore = BareAt<std::int32_t>(bare, p[kHightScore]);
-        } else {
-            const auto member = [&](Member k) { return g.Member(record, layout.index[k]); };
-            std::int32_t* ints[] = {&m.Level,  &m.TargetScore, nullptr,   nullptr,
-                                    &m.Freeze, &m.Power1,      &m.Power2, &m.Power3,
-                                    &m.Stars,  nullptr,        nullptr,   &m.HightScore};
-            for (std::size_t k = 0; k < MemberNames.size(); ++k) {
-                const Member key = static_cast<Member>(k);
-                if (key == kFruits) continue;
-                const Value v = member(key);
-                if (!v.IsPrimitive(TypeOf(key))) return bad(key);
-                if (ints[k])
-                    *ints[k] = v.AsInt32();
-                else if (key == kLimitTime)
-                    m.LimitTime = v.AsSingle();
-                else if (key == kLocked)
-                    m.Locked = v.AsBoolean();
-                else
-                    m.Win = v.AsBoolean();
-            }
+            if (fruits.IsNull())
+                m.Fruits.clear();
+            else
+                g.CopyPrimitives(g.Target(fruits), PrimitiveType::Int32, m.Fruits);
+            ++index;
+            continue;
         }
-        const Value fruits = layout.place[kFruits].bare
-                                 ? Value{} // a bare Fruits is no array: rejected below
-                                 : g.Slots(record)[layout.place[kFruits].offset];
-        if (layout.place[kFruits].bare) return bad(kFruits);
-        if (fruits.IsNull()) {
+        Map& m = index < d.maps.size() ? d.maps[index] : d.maps.emplace_back();
+        const auto member = [&](Member k) { return g.Member(record, layout.index[k]); };
+        std::int32_t* ints[] = {&m.Level,  &m.TargetScore, nullptr,   nullptr,
+                                &m.Freeze, &m.Power1,      &m.Power2, &m.Power3,
+                                &m.Stars,  nullptr,        nullptr,   &m.HightScore};
+        for (std::size_t k = 0; k < MemberNames.size(); ++k) {
+            const Member key = static_cast<Member>(k);
+            if (key == kFruits) continue;
+            const Value v = member(key);
+            if (!v.IsPrimitive(TypeOf(key))) return bad(key);
+            if (ints[k])
+                *ints[k] = v.AsInt32();
+            else if (key == kLimitTime)
+                m.LimitTime = v.AsSingle();
+            else if (key == kLocked)
+                m.Locked = v.AsBoolean();
+            else
+                m.Win = v.AsBoolean();
+        }
+        if (!fruitsOk) return bad(kFruits);
+        if (fruits.IsNull())
             m.Fruits.clear();
-        } else if (!fruits.IsObject() ||
-                   !g.CopyPrimitives(g.Target(fruits), PrimitiveType::Int32, m.Fruits)) {
-            return bad(kFruits);
-        }
+        else
+            g.CopyPrimitives(g.Target(fruits), PrimitiveType::Int32, m.Fruits);
         ++index;
     }
     if (index != size) return Invalid("the list's _size passes the end of _items");

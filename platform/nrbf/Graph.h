@@ -194,7 +194,8 @@ public:
     /// resize_for_overwrite, data) whose elements have t's size; false when the object is not
     /// such an array.
     template <typename Container>
-    bool CopyPrimitives(const Object& o, PrimitiveType t, Container& out) const {
+    [[gnu::always_inline]] bool CopyPrimitives(const Object& o, PrimitiveType t,
+                                               Container& out) const {
         using T = typename Container::value_type;
         static_assert(std::is_trivially_copyable_v<T>);
         if (o.kind != ObjectKind::PrimitiveArray || o.primitive != t ||
@@ -204,13 +205,29 @@ public:
             out.resize_for_overwrite(o.length); // every element is written below
         else
             out.resize(o.length);
-        if (o.length) std::memcpy(out.data(), _data.data() + o.first, o.count);
+        CopyBytes(reinterpret_cast<char*>(out.data()), _data.data() + o.first, o.count);
         return true;
     }
 
 private:
     friend class Parser;
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // Short arrays (a few numbers) without a call: two blocks that overlap.
+    template <std::size_t B> static void CopyPair(char* to, const char* from, std::size_t n) {
+        char a[B], b[B];
+        std::memcpy(a, from, B);
+        std::memcpy(b, from + n - B, B);
+        std::memcpy(to, a, B);
+        std::memcpy(to + n - B, b, B);
+    }
+    [[gnu::always_inline]] static void CopyBytes(char* to, const char* from, std::size_t n) {
+        if (n >= 16 && n <= 32)
+            CopyPair<16>(to, from, n);
+        else if (n >= 8 && n < 16)
+            CopyPair<8>(to, from, n);
+        else if (n != 0)
+            std::memcpy(to, from, n);
+    }
     // How the reader reads a member of a class with member types: a bare value of 1, 2, 4 or 8
     // bytes (kept packed), a Boolean (1 byte, 0 or 1 when read out), a bare Char or Decimal
     // (variable length, kept as a Value), or a record (kept as a Value).

@@ -430,7 +430,7 @@ std::uint32_t Parser::ReadClassInfo(bool hasTypes, bool hasLibrary) {
     _g._memberTypes.resize(typesAt + c.memberCount);
     _g._layouts.resize(typesAt + c.memberCount,
                        Graph::Layout{kOpRecord, kAny, PrimitiveType::None, 0, 0, 0});
-    Graph::Layout* layouts = &_g._layouts[typesAt];
+    Graph::Layout* layouts = _g._layouts.data() + typesAt; // no element when no members
     if (hasTypes) {
         Need(c.memberCount);
         const unsigned char* codes = _p;
@@ -835,15 +835,21 @@ void Parser::SweepArray() {
     const TypeInfo declared = _g._elementTypes[_frames[fi].info];
     const Expect expect = ExpectOf(declared);
     std::uint32_t next = _frames[fi].next;
+    // Kept in registers (the byte-sized stores below could alias them); stored back before any
+    // call.
+    const unsigned char* p = _p;
+    const unsigned char* const end = _end;
+    std::uint32_t records = _records;
+    const std::uint32_t maxRecords = _o.maxRecords;
     while (next < total) {
-        if (_end - _p >= 5 && *_p == static_cast<std::uint8_t>(RecordType::MemberReference) &&
-            _records < _o.maxRecords) {
+        if (end - p >= 5 && *p == static_cast<std::uint8_t>(RecordType::MemberReference) &&
+            records < maxRecords) {
             // The common case, without the general record reader.
             std::int32_t id;
-            std::memcpy(&id, _p + 1, 4);
+            std::memcpy(&id, p + 1, 4);
             if (id != 0) {
-                ++_records;
-                _p += 5;
+                ++records;
+                p += 5;
                 Value& v = *_scratch.Extend(1);
                 v._kind = ValueKind::Object;
                 v._primitive = PrimitiveType::None;
@@ -855,9 +861,13 @@ void Parser::SweepArray() {
                 continue;
             }
         }
+        _p = p;
+        _records = records;
         const auto item = static_cast<std::uint32_t>(_scratch.size());
         _scratch.Extend(1); // in place before a child array's items go above it
         ReadSlot(&declared, true, total - next, item);
+        p = _p;
+        records = _records;
         const Value& v = _scratch[item];
         next += v.IsNull() ? v._aux : 1;
         if (_pending) {
@@ -866,6 +876,8 @@ void Parser::SweepArray() {
             return;
         }
     }
+    _p = p;
+    _records = records;
     Finish();
 }
 
