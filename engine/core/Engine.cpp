@@ -30,6 +30,7 @@ Engine* Engine::Current() {
 Engine::Engine(EngineConfig config)
     : _config(std::move(config)), _previous(g_current), _serial(++g_engineSerial) {
     _random.Seed(_config.seed);
+    _effectsRandom.Seed(_config.seed ^ 0x5DEECE66Dull);
     _slots.emplace_back(); // index 0 stays unused
     g_current = this;
 }

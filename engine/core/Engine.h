@@ -99,6 +99,8 @@ public:
     // Services.
     InputState& GetInput() { return _input; }
     RandomSource& Rng() { return _random; }
+    /// Random numbers for looks only (particles): they never shift the game's own draws.
+    RandomSource& EffectsRng() { return _effectsRandom; }
     Scheduler& Routines() { return _scheduler; }
     AppSettings& Settings() { return _settings; }
     void Quit() { _quitRequested = true; }
@@ -179,6 +181,7 @@ private:
     Scheduler _scheduler;
     InputState _input;
     RandomSource _random;
+    RandomSource _effectsRandom;
     AppSettings _settings;
     std::uint64_t _frame = 0;
     double _time = 0;

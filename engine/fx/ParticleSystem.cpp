@@ -24,7 +24,7 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::Emit(int count) {
-    RandomSource& rng = Host().Rng();
+    RandomSource& rng = Host().EffectsRng();
     const Vec2 origin = Owner().Position().XY();
     const float base = Owner().Rotation() + 90.0f;
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i) {
