@@ -40,6 +40,19 @@ void SoundBase::PlayOneShot(const engine::ClipPtr& newAudioClip, bool useLimit) 
     if (engine::AudioSource* source = _soundsAudioSource.Get()) source->PlayOneShot(newAudioClip);
 }
 
+void SoundBase::Play(engine::ClipPtr SoundClips::*slot, bool useLimit) {
+    if (SoundBase* player = Instance.Get()) player->PlayOneShot(player->*slot, useLimit);
+}
+
+void SoundBase::PlayAny(std::vector<engine::ClipPtr> SoundClips::*slot, bool useLimit) {
+    SoundBase* player = Instance.Get();
+    if (!player) return;
+    const std::vector<engine::ClipPtr>& clips = player->*slot;
+    if (clips.empty()) return;
+    const int i = engine::Random::Range(0, static_cast<int>(clips.size()));
+    player->PlayOneShot(clips[static_cast<std::size_t>(i)], useLimit);
+}
+
 void SoundBase::SetVolume(float newVolume) {
     if (engine::AudioSource* source = _soundsAudioSource.Get()) source->SetVolume(newVolume);
     SoundVolume(newVolume);

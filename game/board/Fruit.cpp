@@ -15,12 +15,6 @@ using engine::Vec3;
 
 std::array<std::array<engine::Ref<Fruit>, Fruit::dimensionY>, Fruit::dimensionX> Fruit::FruitMap{};
 
-namespace {
-void Play(const engine::ClipPtr& clip, bool useLimit) {
-    if (SoundBase* sound = SoundBase::Instance.Get()) sound->PlayOneShot(clip, useLimit);
-}
-} // namespace
-
 void Fruit::IsSelected(bool value) {
     if (value)
         Selected();
@@ -46,16 +40,12 @@ void Fruit::OnFirstFrame() {
 }
 
 void Fruit::OnCollision(const engine::Collision&) {
-    SoundBase* sound = SoundBase::Instance.Get();
-    if (!sound || sound->drop.empty()) return;
-    const int i = engine::Random::Range(0, static_cast<int>(sound->drop.size()));
-    sound->PlayOneShot(sound->drop[static_cast<std::size_t>(i)], true);
+    SoundBase::PlayAny(&SoundClips::drop, true);
 }
 
 void Fruit::DestroyFruit() {
     SpawnExplode();
     GlimmetScript* board = GlimmetScript::Instance.Get();
-    SoundBase* sound = SoundBase::Instance.Get();
     if (ItemType != boosterItemTypes::Freeze) {
         _isDestroing = true;
         if (board) {
@@ -67,15 +57,15 @@ void Fruit::DestroyFruit() {
         switch (ItemType) {
         case boosterItemTypes::StripeHorizontal:
         case boosterItemTypes::StripeVertical:
-            if (sound) Play(sound->strippedExplosion, false);
+            SoundBase::Play(&SoundClips::strippedExplosion, false);
             DestroyStripe(this);
             break;
         case boosterItemTypes::Bomb:
-            if (sound) Play(sound->destroyPackage, false);
+            SoundBase::Play(&SoundClips::destroyPackage, false);
             DestroyBomb(this);
             break;
         case boosterItemTypes::Cross:
-            if (sound) Play(sound->strippedExplosion, false);
+            SoundBase::Play(&SoundClips::strippedExplosion, false);
             DestroyCross(this);
             break;
         default:
@@ -84,7 +74,7 @@ void Fruit::DestroyFruit() {
         return;
     }
     // The ice breaks; the item stays as an ordinary one of the same colour.
-    if (sound) Play(sound->block_destroy, false);
+    SoundBase::Play(&SoundClips::block_destroy, false);
     if (PlaceOfIce && PlaceOfIce->ChildCount() > 0) PlaceOfIce->Child(0)->Destroy();
     if (FruitSprite) {
         Object& spriteObject = FruitSprite->Owner();

@@ -14,15 +14,6 @@
 
 using engine::Vec3;
 
-namespace {
-void PlaySelectSound() {
-    SoundBase* sound = SoundBase::Instance.Get();
-    if (!sound || sound->SelectItem.empty()) return;
-    const int i = engine::Random::Range(0, static_cast<int>(sound->SelectItem.size()));
-    sound->PlayOneShot(sound->SelectItem[static_cast<std::size_t>(i)], true);
-}
-} // namespace
-
 void GlimmetScript::CheckTouch(Vec3 pos) {
     engine::Camera* camera = engine::Camera::Main();
     engine::PhysicsWorld* physics = Host().Service<engine::PhysicsWorld>();
@@ -38,7 +29,7 @@ void GlimmetScript::CheckTouch(Vec3 pos) {
         ListOfSelectedFruits.front()->IsSelected(true);
         _fruitFirstSelected = selected;
         _isLineStarted = true;
-        PlaySelectSound();
+        SoundBase::PlayAny(&SoundClips::SelectItem, true);
         if (ItemsCount) ItemsCount->SetText(std::to_string(ListOfSelectedFruits.size()));
     }
 
@@ -53,7 +44,7 @@ void GlimmetScript::CheckTouch(Vec3 pos) {
         LineSpawn(anchor, selected);
         selected->IsSelected(true);
         ListOfSelectedFruits.push_back(selected);
-        PlaySelectSound();
+        SoundBase::PlayAny(&SoundClips::SelectItem, true);
         if (ItemsCount) ItemsCount->SetText(std::to_string(ListOfSelectedFruits.size()));
     } else if (ListOfSelectedFruits.size() > 1 &&
                ListOfSelectedFruits[ListOfSelectedFruits.size() - 2] == selected) {

@@ -13,9 +13,6 @@
 using engine::Input;
 
 namespace {
-void Click() {
-    if (SoundBase* sound = SoundBase::Instance.Get()) sound->PlayOneShot(sound->click, false);
-}
 bool Shown(const engine::Ref<engine::Object>& o) {
     return o && o->ActiveSelf();
 }
@@ -81,9 +78,7 @@ void GlimmetScript::CheckStars() {
         _currentStars = 3;
         earned = true;
     }
-    if (earned)
-        if (SoundBase* sound = SoundBase::Instance.Get())
-            sound->PlayOneShot(sound->getStarIngr, false);
+    if (earned) SoundBase::Play(&SoundClips::getStarIngr, false);
 }
 
 void GlimmetScript::StartTimer() {
@@ -161,17 +156,17 @@ void GlimmetScript::TimeCountdown() {
 
 void GlimmetScript::Pause(bool pause) {
     if (!_levelStarted) return;
-    Click();
+    SoundBase::Play(&SoundClips::click, false);
     Show(PauseUI, pause);
     _isPause = pause;
 }
 
 void GlimmetScript::Restart() {
-    Click();
+    SoundBase::Play(&SoundClips::click, false);
     if (GodScript* god = GodScript::Instance.Get()) god->PlayLevel(_currentLevel, true);
 }
 
 void GlimmetScript::ExitGame() {
-    Click();
+    SoundBase::Play(&SoundClips::click, false);
     if (GodScript* god = GodScript::Instance.Get()) god->StopLevel();
 }

@@ -8,20 +8,6 @@
 
 using engine::Random;
 
-namespace {
-void Play(const engine::ClipPtr& clip, bool useLimit) {
-    if (SoundBase* sound = SoundBase::Instance.Get()) sound->PlayOneShot(clip, useLimit);
-}
-void PlayAny(const std::vector<engine::ClipPtr>& clips, bool useLimit) {
-    if (clips.empty()) return;
-    Play(clips[static_cast<std::size_t>(Random::Range(0, static_cast<int>(clips.size())))],
-         useLimit);
-}
-SoundBase* Sounds() {
-    return SoundBase::Instance.Get();
-}
-} // namespace
-
 void GlimmetScript::DestroyTouchedItems(std::vector<engine::Ref<Fruit>> ListOfSelectedItems) {
     const int n = static_cast<int>(ListOfSelectedItems.size());
     int m = 0;
@@ -30,7 +16,7 @@ void GlimmetScript::DestroyTouchedItems(std::vector<engine::Ref<Fruit>> ListOfSe
 
     if (n == 1 || n == 2) {
         _deltaScore = -5;
-        if (Sounds()) Play(Sounds()->wrongMatch, false);
+        SoundBase::Play(&SoundClips::wrongMatch, false);
     } else if (n >= 3 && n <= 5) {
         _deltaScore = 10;
     } else if (n >= 6) {
@@ -42,7 +28,7 @@ void GlimmetScript::DestroyTouchedItems(std::vector<engine::Ref<Fruit>> ListOfSe
             if (f) f->IsSelected(false);
         return;
     }
-    if (Sounds()) PlayAny(Sounds()->itemDestroy, true);
+    SoundBase::PlayAny(&SoundClips::itemDestroy, true);
 
     // Every chain item that still exists goes through DestroyFruit, even one an earlier blast
     // already destroyed: it then scores and fires again.
@@ -54,7 +40,7 @@ void GlimmetScript::DestroyTouchedItems(std::vector<engine::Ref<Fruit>> ListOfSe
 }
 
 namespace {
-bool QualifiesForBooster(const engine::Ref<Fruit>& f) {
+bool QualifiesForBooster(const Fruit* f) {
     return f && !f->IsSelected() && !f->IsDestroing() && f->ItemType == boosterItemTypes::None;
 }
 } // namespace
@@ -74,24 +60,14 @@ void GlimmetScript::AddBooster(int itemsCount) {
 
     AddScore(bonus);
 
-    // The draws repeat until a surviving ordinary item turns up; with none on the board there is
-    // no booster item (the bonus still counts) instead of an endless search.
-    bool any = false;
-    for (const auto& column : Fruit::FruitMap)
-        for (const auto& cell : column)
-            any = any || QualifiesForBooster(cell);
-    if (!any) return;
-    Fruit* item = nullptr;
-    do {
-        const int x = Random::Range(0, Fruit::dimensionX);
-        const int y = Random::Range(0, Fruit::dimensionY);
-        item = Fruit::FruitMap[x][y].Get();
-    } while (!QualifiesForBooster(item));
+    // A surviving ordinary item anywhere; with none left there is no booster item, and the bonus
+    // still counts.
+    Fruit* item = DrawCell(QualifiesForBooster);
+    if (!item) return;
 
-    if (Sounds())
-        Play(kind == boosterItemTypes::Bomb ? Sounds()->appearPackage
-                                            : Sounds()->appearStipedColorBomb,
-             false);
+    SoundBase::Play(kind == boosterItemTypes::Bomb ? &SoundClips::appearPackage
+                                                   : &SoundClips::appearStipedColorBomb,
+                    false);
     if (kind == boosterItemTypes::StripeHorizontal)
         kind = Random::Range(0, 2) == 0 ? boosterItemTypes::StripeHorizontal
                                         : boosterItemTypes::StripeVertical;

@@ -131,30 +131,32 @@ void GlimmetScript::CreateFruit(int colorIndex, boosterItemTypes Type, int x, in
 }
 
 namespace {
-// A cell an item of this kind may turn special on.
-bool IsPlain(const engine::Ref<Fruit>& f) {
+bool IsPlain(const Fruit* f) {
     return f && f->ItemType == boosterItemTypes::None;
-}
-
-bool AnyCell(bool (*qualifies)(const engine::Ref<Fruit>&)) {
-    for (const auto& column : Fruit::FruitMap)
-        for (const auto& cell : column)
-            if (qualifies(cell)) return true;
-    return false;
 }
 } // namespace
 
+Fruit* GlimmetScript::DrawCell(bool (*qualifies)(const Fruit*)) {
+    // The draws repeat until a qualifying item turns up; with none on the board there is nothing
+    // to draw instead of an endless search.
+    bool any = false;
+    for (const auto& column : Fruit::FruitMap)
+        for (const auto& cell : column)
+            any = any || qualifies(cell.Get());
+    if (!any) return nullptr;
+    Fruit* item = nullptr;
+    do {
+        const int x = Random::Range(0, Fruit::dimensionX);
+        const int y = Random::Range(0, Fruit::dimensionY);
+        item = Fruit::FruitMap[x][y].Get();
+    } while (!qualifies(item));
+    return item;
+}
+
 void GlimmetScript::AddItemEffect(int c, boosterItemTypes itemType) {
     for (int n = 0; n < c; ++n) {
-        // Draws cells until an ordinary item turns up; stops when none is left instead of
-        // drawing forever.
-        if (!AnyCell(IsPlain)) return;
-        Fruit* item = nullptr;
-        do {
-            const int a = Random::Range(0, 7);
-            const int b = Random::Range(0, 7);
-            item = Fruit::FruitMap[a][b].Get();
-        } while (!item || item->ItemType != boosterItemTypes::None);
+        Fruit* item = DrawCell(IsPlain);
+        if (!item) return;
         boosterItemTypes kind = itemType;
         if (itemType == boosterItemTypes::StripeHorizontal ||
             itemType == boosterItemTypes::StripeVertical)

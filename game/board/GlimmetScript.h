@@ -91,6 +91,8 @@ private:
                           engine::Object* transformToSpawnParent, float angle);
     void DestroyAllItems();
     void DestroyLines();
+    /// Draws a column, then a row, until the item there qualifies; nullptr when none does.
+    Fruit* DrawCell(bool (*qualifies)(const Fruit*));
     friend class Fruit;
 
     // The chain.

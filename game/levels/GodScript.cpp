@@ -18,9 +18,6 @@ engine::Ref<GodScript> GodScript::Instance;
 std::vector<engine::Ref<MapInf>> GodScript::MapsInMenu;
 
 namespace {
-void Click() {
-    if (SoundBase* sound = SoundBase::Instance.Get()) sound->PlayOneShot(sound->click, false);
-}
 void PlayMusic(MusicType type) {
     if (MusicBase* music = MusicBase::Instance.Get()) music->PlayMusic(type, 1);
 }
@@ -137,21 +134,21 @@ void GodScript::ShowPage(int PageNumber) {
 }
 
 void GodScript::UiNextPageButton() {
-    Click();
+    SoundBase::Play(&SoundClips::click, false);
     _currentPage += 1;
     if (_currentPage > PageCount()) _currentPage = 1;
     ShowPage(_currentPage);
 }
 
 void GodScript::UiPreviousPageButton() {
-    Click();
+    SoundBase::Play(&SoundClips::click, false);
     _currentPage -= 1;
     if (_currentPage <= 0) _currentPage = PageCount();
     ShowPage(_currentPage);
 }
 
 void GodScript::ShowWindow(engine::Object* window) {
-    Click();
+    SoundBase::Play(&SoundClips::click, false);
     HideAllWindows();
     ShowPage(-1);
     // No ads manager yet: hiding the banner on the main menu is skipped.
@@ -172,7 +169,7 @@ void GodScript::HideAllWindows() {
 }
 
 void GodScript::PlayLevel(Map* levelToPlay, bool showInterstitial) {
-    Click();
+    SoundBase::Play(&SoundClips::click, false);
     if (!levelToPlay) {
         engine::Log::Warning("GodScript: PlayLevel without a level");
         return;
