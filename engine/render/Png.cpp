@@ -46,6 +46,23 @@ std::uint8_t Paeth(int a, int b, int c) {
     return std::uint8_t(pb <= pc ? b : c);
 }
 
+// What filter `type` predicts for a byte from its left (a), upper (b) and upper-left (c)
+// neighbours; the encoder subtracts it, the decoder adds it back.
+int Predict(int type, int a, int b, int c) {
+    switch (type) {
+    case 1:
+        return a;
+    case 2:
+        return b;
+    case 3:
+        return (a + b) / 2;
+    case 4:
+        return Paeth(a, b, c);
+    default:
+        return 0;
+    }
+}
+
 // Applies filter `type` to one row into `out` (without the type byte).
 void FilterRow(int type, const std::uint8_t* row, const std::uint8_t* prev, std::size_t n, int bpp,
                std::uint8_t* out) {
@@ -53,24 +70,7 @@ void FilterRow(int type, const std::uint8_t* row, const std::uint8_t* prev, std:
         const int a = i >= std::size_t(bpp) ? row[i - bpp] : 0;
         const int b = prev ? prev[i] : 0;
         const int c = (prev && i >= std::size_t(bpp)) ? prev[i - bpp] : 0;
-        int predicted = 0;
-        switch (type) {
-        case 1:
-            predicted = a;
-            break;
-        case 2:
-            predicted = b;
-            break;
-        case 3:
-            predicted = (a + b) / 2;
-            break;
-        case 4:
-            predicted = Paeth(a, b, c);
-            break;
-        default:
-            break;
-        }
-        out[i] = std::uint8_t(row[i] - predicted);
+        out[i] = std::uint8_t(row[i] - Predict(type, a, b, c));
     }
 }
 
@@ -242,24 +242,7 @@ std::optional<Image> DecodePng(std::string_view bytes, std::string* error) {
             const int a = i >= std::size_t(channels) ? cur[i - channels] : 0;
             const int b = y > 0 ? prev[i] : 0;
             const int c = (y > 0 && i >= std::size_t(channels)) ? prev[i - channels] : 0;
-            int predicted = 0;
-            switch (filter) {
-            case 1:
-                predicted = a;
-                break;
-            case 2:
-                predicted = b;
-                break;
-            case 3:
-                predicted = (a + b) / 2;
-                break;
-            case 4:
-                predicted = Paeth(a, b, c);
-                break;
-            default:
-                break;
-            }
-            cur[i] = std::uint8_t(src[1 + i] + predicted);
+            cur[i] = std::uint8_t(src[1 + i] + Predict(filter, a, b, c));
         }
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::uint8_t* p = cur.data() + std::size_t(x) * channels;
