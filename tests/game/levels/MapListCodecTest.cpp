@@ -99,9 +99,9 @@ TEST(MapListCodec, GeneratedListsRoundTripBitForBit) {
 namespace {
 using namespace platform::nrbf;
 
-// A stream whose root is a list of one record with the given members.
-std::string ListOf(std::span<const MemberSpec> mapMembers, void (*values)(Writer&)) {
-    Writer w;
+// The start of a stream whose root is a list of one record: the list and its array; the record
+// (id 4) comes next.
+void ListOfOneHead(Writer& w) {
     w.Header(1);
     w.BinaryLibrary(2, "L");
     const MemberSpec list[] = {{"_items", {BinaryType::Class, PrimitiveType::None, "Map[]", 2}},
@@ -110,6 +110,12 @@ std::string ListOf(std::span<const MemberSpec> mapMembers, void (*values)(Writer
     w.MemberReference(3);
     w.Int32(1);
     w.BinaryArray(3, 1, {BinaryType::Class, PrimitiveType::None, "Map", 2});
+}
+
+// A stream whose root is a list of one record with the given members.
+std::string ListOf(std::span<const MemberSpec> mapMembers, void (*values)(Writer&)) {
+    Writer w;
+    ListOfOneHead(w);
     w.ClassWithMembersAndTypes(4, "Map", mapMembers, 2);
     values(w);
     w.MessageEnd();
@@ -163,14 +169,7 @@ TEST(MapListCodec, MembersAreMatchedByNameInAnyOrderAndExtrasIgnored) {
 TEST(MapListCodec, RecordsWithoutMemberTypesRead) {
     // ClassWithMembers: no member types, every value a MemberPrimitiveTyped record.
     Writer w;
-    w.Header(1);
-    w.BinaryLibrary(2, "L");
-    const MemberSpec list[] = {{"_items", {BinaryType::Class, PrimitiveType::None, "Map[]", 2}},
-                               {"_size", {BinaryType::Primitive, PrimitiveType::Int32}}};
-    w.SystemClassWithMembersAndTypes(1, "System.Collections.Generic.List`1[[Map, L]]", list);
-    w.MemberReference(3);
-    w.Int32(1);
-    w.BinaryArray(3, 1, {BinaryType::Class, PrimitiveType::None, "Map", 2});
+    ListOfOneHead(w);
     w.Byte(static_cast<std::uint8_t>(RecordType::ClassWithMembers));
     w.Int32(4);
     w.String("Map");
