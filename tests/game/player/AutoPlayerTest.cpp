@@ -1,48 +1,16 @@
 // The built-in player on the whole start scene, headless, as glimmet --autoplay runs it.
 #include "game/player/AutoPlayer.h"
 
-#include "engine/backend/HeadlessRunner.h"
-#include "engine/backend/Installers.h"
-#include "engine/core/Engine.h"
-#include "game/board/GlimmetScript.h"
-#include "game/levels/GodScript.h"
-#include "game/levels/Map.h"
-#include "game/scene/GameServices.h"
-#include "game/scene/StartScene.h"
+#include "tests/game/scene/SceneFixture.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-class AutoPlayerTest : public ::testing::Test {
-protected:
-    AutoPlayerTest()
-        : dataDir(std::filesystem::temp_directory_path() /
-                  ("glimmet-player-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        std::filesystem::remove_all(dataDir);
-        engine::HeadlessConfig config;
-        config.withRenderer = false;
-        config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
-                             InstallGameServices(dataDir)};
-        runner = std::make_unique<engine::HeadlessRunner>(config);
-        BuildStartScene(runner->GetEngine(), nullptr);
-        runner->Run(2);
-    }
-    ~AutoPlayerTest() override {
-        runner.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-    static bool Shown(const engine::Ref<engine::Object>& o) { return o && o->ActiveInHierarchy(); }
-
-    std::filesystem::path dataDir;
-    std::unique_ptr<engine::HeadlessRunner> runner;
-};
+// The whole start scene on a fresh data directory, as the scene tests build it.
+using AutoPlayerTest = SceneTest;
 
 TEST_F(AutoPlayerTest, PlaysLevelTwoToItsResultWindow) {
     GodScript& god = *GodScript::Instance;
