@@ -12,11 +12,6 @@ Engine* g_current = nullptr;
 std::uint32_t g_engineSerial = 0;
 constexpr double kTimeEpsilon = 1e-6;
 
-bool ByOrder(const Component* a, const Component* b, int orderA, int orderB, std::uint64_t seqA,
-             std::uint64_t seqB) {
-    (void)a, (void)b;
-    return orderA != orderB ? orderA < orderB : seqA < seqB;
-}
 } // namespace
 
 Entity* ResolveSlot(SlotId id) {
@@ -102,10 +97,7 @@ void Engine::Register(Component* c) {
     AllocateSlot(c);
     c->_sequence = ++_sequence;
     c->_order = c->ExecutionOrder();
-    auto pos = std::upper_bound(
-        _components.begin(), _components.end(), c, [](const Component* a, const Component* b) {
-            return ByOrder(a, b, a->_order, b->_order, a->_sequence, b->_sequence);
-        });
+    auto pos = std::upper_bound(_components.begin(), _components.end(), c, &Engine::RunsBefore);
     _components.insert(pos, c);
     if (_constructionDepth > 0)
         _pendingHooks.push_back(c);
@@ -290,9 +282,7 @@ void Engine::FirstFramePass() {
         if (c->_created && c->IsActiveAndEnabled()) due.push_back(c);
     }
     _unstarted.clear(); // components enabled during this pass queue here for the next frame
-    std::sort(due.begin(), due.end(), [](const Component* a, const Component* b) {
-        return ByOrder(a, b, a->_order, b->_order, a->_sequence, b->_sequence);
-    });
+    std::sort(due.begin(), due.end(), &Engine::RunsBefore);
     for (Component* c : due) {
         // An earlier call in this pass may have hidden it; then it waits for its next showing.
         if (c->_dead || c->_started) continue;
@@ -301,6 +291,10 @@ void Engine::FirstFramePass() {
         c->_started = true;
         c->OnFirstFrame();
     }
+}
+
+bool Engine::RunsBefore(const Component* a, const Component* b) {
+    return a->_order != b->_order ? a->_order < b->_order : a->_sequence < b->_sequence;
 }
 
 bool Engine::DestroyPending(const Component* c) {

@@ -149,6 +149,8 @@ private:
     void RemoveRoot(Object* o);
     void QueueFirstFrame(Component* c);
     void FirstFramePass();
+    /// The execution order: lower order first, then creation order.
+    static bool RunsBefore(const Component* a, const Component* b);
     /// Destroyed without delay: it goes at the end of this frame.
     static bool DestroyPending(const Component* c);
     void FramePass();
