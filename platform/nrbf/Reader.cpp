@@ -243,7 +243,13 @@ private:
                                                  std::uint32_t base);
     std::uint32_t ReadClassInfo(bool hasTypes, bool hasLibrary);
     [[gnu::always_inline]] inline std::uint32_t
-    BeginClass(std::int32_t id, std::uint32_t classIndex, RecordType record);
+    BeginClass(std::int32_t id, std::uint32_t classIndex, RecordType record, bool direct);
+    [[gnu::always_inline]] inline std::uint32_t ReadClassWithId(bool direct);
+    std::uint32_t MetadataClass(std::int32_t metadataId);
+    [[gnu::always_inline]] inline std::uint32_t ReadArraySinglePrimitive();
+    [[gnu::always_inline]] inline std::uint32_t
+    ReadSimpleMembers(std::uint32_t firstMember, std::uint32_t i, std::uint32_t total,
+                      std::uint32_t base, std::uint32_t bare);
     std::uint32_t BeginArray(std::int32_t id, RecordType record, std::uint32_t typeIndex,
                              std::uint32_t length, std::uint32_t shape);
     std::uint32_t ReadPrimitiveArray(std::int32_t id, RecordType record, PrimitiveType p,
@@ -264,6 +270,9 @@ private:
     PodVector<Value> _scratch;             // items of the arrays being read, the innermost on top
     PodVector<std::uint32_t> _objectSlots; // values that name objects, to resolve and check
     bool _pending = false;                 // the object just read pushed its frame
+    // The class the last ClassWithId named: a list of records repeats one metadata id.
+    std::int32_t _metadataId = 0;
+    std::uint32_t _metadataClass = 0;
     std::uint32_t _records = 0;
     std::size_t _recordStart = 0;
 };
@@ -468,11 +477,14 @@ std::uint32_t Parser::ReadClassInfo(bool hasTypes, bool hasLibrary) {
         hasTypes ? (hasLibrary ? RecordType::ClassWithMembersAndTypes
                                : RecordType::SystemClassWithMembersAndTypes)
                  : (hasLibrary ? RecordType::ClassWithMembers : RecordType::SystemClassWithMembers);
-    return BeginClass(id, classIndex, record);
+    return BeginClass(id, classIndex, record, false);
 }
 
+// A class object's record and its slots. Its members are read at once when direct (a record
+// outside any other), as far as bare values, references and nulls go; a frame is pushed for
+// the rest (and _pending set). Reading them here from a nested record would recurse.
 inline std::uint32_t Parser::BeginClass(std::int32_t id, std::uint32_t classIndex,
-                                        RecordType record) {
+                                        RecordType record, bool direct) {
     const ClassInfo& c = _g._classes[classIndex];
     const std::uint32_t members = c.memberCount;
     const std::uint32_t slots = c.slotCount;
@@ -489,9 +501,84 @@ inline std::uint32_t Parser::BeginClass(std::int32_t id, std::uint32_t classInde
     _g._values.Extend(slots);
     _g._data.Extend(bareBytes);
     if (members) {
-        PushFrame(true, index, members, classIndex, first);
-        _frames.back().bare = bare;
+        const std::uint32_t done =
+            direct ? ReadSimpleMembers(c.firstMember, 0, members, first, bare) : 0;
+        if (done < members) {
+            PushFrame(true, index, members, classIndex, first);
+            _frames.back().next = done;
+            _frames.back().bare = bare;
+        }
     }
+    return index;
+}
+
+inline std::uint32_t Parser::ReadClassWithId(bool direct) {
+    std::int32_t id, metadataId;
+    if (Remaining() >= 8) [[likely]] {
+        std::memcpy(&id, _p, 4);
+        std::memcpy(&metadataId, _p + 4, 4);
+        _p += 8;
+        if (id == 0) [[unlikely]]
+            FailZero("object id");
+    } else {
+        id = ObjectId();
+        metadataId = I32();
+    }
+    const std::uint32_t classIndex =
+        metadataId == _metadataId && metadataId != 0 ? _metadataClass : MetadataClass(metadataId);
+    return BeginClass(id, classIndex, RecordType::ClassWithId, direct);
+}
+
+std::uint32_t Parser::MetadataClass(std::int32_t metadataId) {
+    const std::uint32_t meta = _g._ids.Find(metadataId);
+    if (meta == kNone)
+        FailNumber("ClassWithId refers to metadata id ", metadataId,
+                   ", which no earlier class has");
+    if (_g._objects[meta].kind != ObjectKind::Class)
+        FailNumber("ClassWithId refers to metadata id ", metadataId, ", which is not a class");
+    // An id names one object for good, so the answer holds for the rest of the stream.
+    _metadataId = metadataId;
+    _metadataClass = _g._objects[meta].info;
+    return _metadataClass;
+}
+
+inline std::uint32_t Parser::ReadArraySinglePrimitive() {
+    std::int32_t id, length;
+    PrimitiveType p;
+    if (Remaining() >= 9) [[likely]] {
+        std::memcpy(&id, _p, 4);
+        std::memcpy(&length, _p + 4, 4);
+        p = static_cast<PrimitiveType>(_p[8]);
+        _p += 9;
+        if (id == 0) [[unlikely]]
+            FailZero("object id");
+        if (length < 0 || static_cast<std::uint32_t>(length) > _o.maxArrayLength) [[unlikely]]
+            FailCount("array length", length, _o.maxArrayLength);
+    } else {
+        id = ObjectId();
+        length = static_cast<std::int32_t>(Count("array length", _o.maxArrayLength));
+        p = static_cast<PrimitiveType>(U8());
+    }
+    const std::size_t size = PrimitiveSize(p);
+    if (size == 0 || p == PrimitiveType::Boolean)
+        return ReadPrimitiveArray(id, RecordType::ArraySinglePrimitive, p,
+                                  static_cast<std::uint32_t>(length), Object::kNoShape);
+    // Fixed-size elements, kept as the stream's bytes: the common case, inline.
+    const std::size_t bytes = static_cast<std::size_t>(length) * size;
+    Need(bytes);
+    const auto first = static_cast<std::uint32_t>(_g._data.size());
+    char* to = _g._data.Extend(bytes);
+    if (bytes <= 64)
+        CopySmall(to, _p, bytes);
+    else
+        std::memcpy(to, _p, bytes);
+    _p += bytes;
+    const auto index = static_cast<std::uint32_t>(_g._objects.size());
+    Object& o = NewObject(id, ObjectKind::PrimitiveArray, RecordType::ArraySinglePrimitive);
+    o.primitive = p;
+    o.length = static_cast<std::uint32_t>(length);
+    o.first = first;
+    o.count = static_cast<std::uint32_t>(bytes);
     return index;
 }
 
@@ -561,26 +648,8 @@ std::uint32_t Parser::ReadPrimitiveArray(std::int32_t id, RecordType record, Pri
 // items has its frame pushed (and _pending set).
 std::uint32_t Parser::ReadObject(std::uint8_t record) {
     switch (static_cast<RecordType>(record)) {
-    case RecordType::ClassWithId: {
-        std::int32_t id, metadataId;
-        if (Remaining() >= 8) [[likely]] {
-            std::memcpy(&id, _p, 4);
-            std::memcpy(&metadataId, _p + 4, 4);
-            _p += 8;
-            if (id == 0) [[unlikely]]
-                FailZero("object id");
-        } else {
-            id = ObjectId();
-            metadataId = I32();
-        }
-        const std::uint32_t meta = _g._ids.Find(metadataId);
-        if (meta == kNone)
-            FailNumber("ClassWithId refers to metadata id ", metadataId,
-                       ", which no earlier class has");
-        if (_g._objects[meta].kind != ObjectKind::Class)
-            FailNumber("ClassWithId refers to metadata id ", metadataId, ", which is not a class");
-        return BeginClass(id, _g._objects[meta].info, RecordType::ClassWithId);
-    }
+    case RecordType::ClassWithId:
+        return ReadClassWithId(false);
     case RecordType::SystemClassWithMembers:
         return ReadClassInfo(false, false);
     case RecordType::ClassWithMembers:
@@ -634,45 +703,8 @@ std::uint32_t Parser::ReadObject(std::uint8_t record) {
         _g._elementTypes.push_back(element);
         return BeginArray(id, RecordType::BinaryArray, typeIndex, length, shape);
     }
-    case RecordType::ArraySinglePrimitive: {
-        std::int32_t id, length;
-        PrimitiveType p;
-        if (Remaining() >= 9) [[likely]] {
-            std::memcpy(&id, _p, 4);
-            std::memcpy(&length, _p + 4, 4);
-            p = static_cast<PrimitiveType>(_p[8]);
-            _p += 9;
-            if (id == 0) [[unlikely]]
-                FailZero("object id");
-            if (length < 0 || static_cast<std::uint32_t>(length) > _o.maxArrayLength) [[unlikely]]
-                FailCount("array length", length, _o.maxArrayLength);
-        } else {
-            id = ObjectId();
-            length = static_cast<std::int32_t>(Count("array length", _o.maxArrayLength));
-            p = static_cast<PrimitiveType>(U8());
-        }
-        const std::size_t size = PrimitiveSize(p);
-        if (size == 0 || p == PrimitiveType::Boolean)
-            return ReadPrimitiveArray(id, RecordType::ArraySinglePrimitive, p,
-                                      static_cast<std::uint32_t>(length), Object::kNoShape);
-        // Fixed-size elements, kept as the stream's bytes: the common case, inline.
-        const std::size_t bytes = static_cast<std::size_t>(length) * size;
-        Need(bytes);
-        const auto first = static_cast<std::uint32_t>(_g._data.size());
-        char* to = _g._data.Extend(bytes);
-        if (bytes <= 64)
-            CopySmall(to, _p, bytes);
-        else
-            std::memcpy(to, _p, bytes);
-        _p += bytes;
-        const auto index = static_cast<std::uint32_t>(_g._objects.size());
-        Object& o = NewObject(id, ObjectKind::PrimitiveArray, RecordType::ArraySinglePrimitive);
-        o.primitive = p;
-        o.length = static_cast<std::uint32_t>(length);
-        o.first = first;
-        o.count = static_cast<std::uint32_t>(bytes);
-        return index;
-    }
+    case RecordType::ArraySinglePrimitive:
+        return ReadArraySinglePrimitive();
     case RecordType::ArraySingleObject:
     case RecordType::ArraySingleString: {
         const std::int32_t id = ObjectId();
@@ -756,6 +788,66 @@ void Parser::ReadSlot(const TypeInfo* declared, bool inArray, std::uint32_t left
     }
 }
 
+// Reads members i... of a class object while they are bare values, references or nulls (all
+// a list of records has); returns the first member that needs the general reader, or total.
+// Nothing read here can move the tables, so their places are taken once.
+inline std::uint32_t Parser::ReadSimpleMembers(std::uint32_t firstMember, std::uint32_t i,
+                                               std::uint32_t total, std::uint32_t base,
+                                               std::uint32_t bare) {
+    const Graph::Layout* const layouts = _g._layouts.data() + firstMember;
+    char* const data = _g._data.data() + bare;
+    Value* const slots = _g._values.data() + base;
+    // Kept in registers (the byte-sized stores below could alias them); stored back at the end.
+    const unsigned char* p = _p;
+    const unsigned char* const end = _end;
+    std::uint32_t records = _records;
+    const std::uint32_t maxRecords = _o.maxRecords;
+    while (i < total) {
+        const Graph::Layout& l = layouts[i];
+        if (Graph::IsBareOp(l.op)) {
+            if (static_cast<std::size_t>(end - p) < l.runBytes) [[unlikely]]
+                break; // the general reader reports it
+            char* to = data + l.offset;
+            if (l.runBytes <= 64) [[likely]]
+                CopySmall(to, p, l.runBytes);
+            else
+                std::memcpy(to, p, l.runBytes);
+            p += l.runBytes;
+            i += l.runCount;
+            continue;
+        }
+        if (l.op != kOpRecord || p == end || records >= maxRecords) break;
+        Value& v = slots[l.offset];
+        if (*p == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+            if (end - p < 5) break;
+            std::int32_t id;
+            std::memcpy(&id, p + 1, 4);
+            if (id == 0) break;
+            p += 5;
+            v._kind = ValueKind::Object;
+            v._aux = kNone;
+            v._bits = static_cast<std::uint32_t>(id);
+            _objectSlots.push_back(base + l.offset);
+        } else if (*p == static_cast<std::uint8_t>(RecordType::ObjectNull)) {
+            _recordStart = static_cast<std::size_t>(p - _begin);
+            ++p;
+            v._kind = ValueKind::Null;
+            v._aux = 1;
+            v._bits = 0;
+        } else {
+            break;
+        }
+        ++records;
+        v._primitive = PrimitiveType::None;
+        v._expect = l.expect;
+        v._expectPrimitive = l.expectPrimitive;
+        ++i;
+    }
+    _p = p;
+    _records = records;
+    return i;
+}
+
 // Reads the members of the class on top of the stack until it is complete (and closed) or one
 // member is an inline object with contents of its own (whose frame is then opened on top).
 void Parser::SweepClass() {
@@ -765,57 +857,21 @@ void Parser::SweepClass() {
     const std::uint32_t base = f.base;
     const std::uint32_t bare = f.bare;
     const std::uint32_t firstMember = _g._classes[f.info].firstMember;
+    const bool typed = _g._classes[f.info].hasTypes;
     std::uint32_t i = f.next;
-    const unsigned char* p = _p; // kept in a register; stored back before any call
-    const unsigned char* const end = _end;
-    while (i < total) {
+    for (;;) {
+        i = ReadSimpleMembers(firstMember, i, total, base, bare);
+        if (i == total) break;
         // Fetched again each time round: reading an inline object may move the tables.
         const Graph::Layout l = _g._layouts[firstMember + i];
-        if (Graph::IsBareOp(l.op)) {
-            if (static_cast<std::size_t>(end - p) < l.runBytes) [[unlikely]] {
-                _p = p;
-                Need(l.runBytes);
-            }
-            char* to = _g._data.data() + bare + l.offset;
-            if (l.runBytes <= 64) [[likely]]
-                CopySmall(to, p, l.runBytes);
-            else
-                std::memcpy(to, p, l.runBytes);
-            p += l.runBytes;
-            i += l.runCount;
-            continue;
-        }
+        if (Graph::IsBareOp(l.op)) Need(l.runBytes); // the only way a bare run stops the above
         const std::uint32_t slot = base + l.offset;
-        if (l.op == kOpRecord && end - p >= 5 &&
-            *p == static_cast<std::uint8_t>(RecordType::MemberReference)) {
-            // The common case, without the general record reader.
-            std::int32_t id;
-            std::memcpy(&id, p + 1, 4);
-            if (id != 0 && _records < _o.maxRecords) [[likely]] {
-                ++_records;
-                p += 5;
-                Value& v = _g._values[slot];
-                v._kind = ValueKind::Object;
-                v._primitive = PrimitiveType::None;
-                v._expect = l.expect;
-                v._expectPrimitive = l.expectPrimitive;
-                v._aux = kNone;
-                v._bits = static_cast<std::uint32_t>(id);
-                _objectSlots.push_back(slot);
-                ++i;
-                continue;
-            }
-        }
-        _p = p;
         if (l.op == kOpVariable) {
             ReadBare(_g._memberTypes[firstMember + i].primitive, _g._values[slot]);
-            p = _p;
             ++i;
             continue;
         }
-        const bool typed = _g._classes[_frames[fi].info].hasTypes;
         ReadSlot(typed ? &_g._memberTypes[firstMember + i] : nullptr, false, 1, slot);
-        p = _p;
         ++i;
         if (_g._values[slot].IsObject()) _objectSlots.push_back(slot);
         if (_pending) {
@@ -824,7 +880,6 @@ void Parser::SweepClass() {
             return;
         }
     }
-    _p = p;
     _frames.pop_back(); // a class keeps its values in place: nothing to move on closing
 }
 
@@ -927,6 +982,16 @@ void Parser::Run() {
             continue;
         }
         const std::uint8_t t = NextRecord();
+        // A list's records and their arrays first, read here rather than through ReadObject.
+        if (t == static_cast<std::uint8_t>(RecordType::ClassWithId)) {
+            ReadClassWithId(true);
+            _pending = false;
+            continue;
+        }
+        if (t == static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive)) {
+            ReadArraySinglePrimitive();
+            continue;
+        }
         if (t == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
         if (t == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
             ReadLibrary();
