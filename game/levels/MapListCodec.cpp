@@ -190,10 +190,56 @@ bool IsInt32Array(const Object& o) {
     return o.kind == ObjectKind::PrimitiveArray && o.primitive == PrimitiveType::Int32;
 }
 
-template <typename T> T BareAt(const char* bare, const MemberPlace& p) {
+template <typename T> T BareAt(const char* bare, std::uint32_t offset) {
     T v;
-    std::memcpy(&v, bare + p.offset, sizeof v);
+    std::memcpy(&v, bare + offset, sizeof v);
     return v;
+}
+
+// The common case: records of one class with member types, each member but Fruits kept bare,
+// read straight from their bytes. Decodes items from the first on while they are such records
+// of layout's class; returns how many. The general loop takes the record it stops at.
+std::size_t DecodePacked(const Graph& g, const Value* items, std::size_t count,
+                         const MapLayout& layout, std::vector<Map>& out) {
+    // Everything the loop needs in locals: the stores into the records could alias the graph.
+    const Object* const objects = g.Objects().data();
+    const ClassInfo* const cls = layout.cls;
+    const std::uint32_t fruitsSlot = layout.place[kFruits].offset;
+    std::array<std::uint32_t, 12> at{};
+    for (std::size_t k = 0; k < at.size(); ++k)
+        at[k] = layout.place[k].offset;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        const Value& item = items[i];
+        if (!item.IsObject()) break;
+        const Object& record = objects[item.ObjectIndex()];
+        if (record.kind != ObjectKind::Class || &g.Class(record) != cls) break;
+        const Value& fruits = g.Slots(record)[fruitsSlot];
+        const Object* fruitsArray = nullptr;
+        if (!fruits.IsNull()) {
+            if (!fruits.IsObject()) break;
+            fruitsArray = &objects[fruits.ObjectIndex()];
+            if (!IsInt32Array(*fruitsArray)) break;
+        }
+        const char* bare = g.BareData(record).data();
+        Map& m = out.emplace_back();
+        m.Level = BareAt<std::int32_t>(bare, at[kLevel]);
+        m.TargetScore = BareAt<std::int32_t>(bare, at[kTargetScore]);
+        m.LimitTime = BareAt<float>(bare, at[kLimitTime]);
+        m.Freeze = BareAt<std::int32_t>(bare, at[kFreeze]);
+        m.Power1 = BareAt<std::int32_t>(bare, at[kPower1]);
+        m.Power2 = BareAt<std::int32_t>(bare, at[kPower2]);
+        m.Power3 = BareAt<std::int32_t>(bare, at[kPower3]);
+        m.Stars = BareAt<std::int32_t>(bare, at[kStars]);
+        m.Locked = BareAt<std::uint8_t>(bare, at[kLocked]) != 0;
+        m.Win = BareAt<std::uint8_t>(bare, at[kWin]) != 0;
+        m.HightScore = BareAt<std::int32_t>(bare, at[kHightScore]);
+        if (fruitsArray)
+            g.CopyPrimitives(*fruitsArray, PrimitiveType::Int32, m.Fruits);
+        else
+            m.Fruits.clear();
+    }
+    return i;
 }
 
 } // namespace
@@ -226,13 +272,15 @@ Decoded Decode(std::string_view bytes) {
 
     Decoded d;
     d.status = DecodeStatus::Ok;
-    // Every record is an object of the graph, so this is bounded by the input; made in one go
-    // rather than one call per record, and trimmed to the records read.
-    d.maps.resize(std::min<std::size_t>(size, g.Objects().size()));
+    // Every record is an object of the graph, so this is bounded by the input. Each record is
+    // built where it is filled in: one pass over the list's memory, not two.
+    d.maps.reserve(std::min<std::size_t>(size, g.Objects().size()));
     MapLayout layout;
+    // Until the first null, item i is record i (a null is an error).
+    const std::span<const Value> items = g.Items(array);
     std::uint32_t index = 0;
-    for (const Value& item : g.Items(array)) {
-        if (index == size) break;
+    while (index < size && index < items.size()) {
+        const Value& item = items[index];
         if (item.IsNull()) return Invalid("record " + std::to_string(index + 1) + " is null");
         const Object& record = g.Target(item);
         if (record.kind != ObjectKind::Class)
@@ -257,37 +305,20 @@ Decoded Decode(std::string_view bytes) {
             return Invalid("record " + std::to_string(index + 1) + ": " +
                            std::string(MemberNames[k]) + " has the wrong type");
         };
-        // A bare Fruits is no array.
-        const Value fruits =
-            layout.place[kFruits].bare ? Value{} : g.Slots(record)[layout.place[kFruits].offset];
+        // A bare Fruits is no array. Looked at in place: a copy of the value costs more than
+        // the rest of the record.
+        const Value* fruits =
+            layout.place[kFruits].bare ? nullptr : &g.Slots(record)[layout.place[kFruits].offset];
         const bool fruitsOk =
-            !layout.place[kFruits].bare &&
-            (fruits.IsNull() || (fruits.IsObject() && IsInt32Array(g.Target(fruits))));
+            fruits && (fruits->IsNull() || (fruits->IsObject() && IsInt32Array(g.Target(*fruits))));
         if (layout.packed) {
+            const std::size_t done =
+                DecodePacked(g, items.data() + index, size - index, layout, d.maps);
+            index += static_cast<std::uint32_t>(done);
+            if (done != 0) continue;
             if (!fruitsOk) return bad(kFruits);
-            // The common case: one class with member types, read straight from its bytes.
-            const char* bare = g.BareData(record).data();
-            const auto& p = layout.place;
-            Map& m = index < d.maps.size() ? d.maps[index] : d.maps.emplace_back(); // shared
-            m.Level = BareAt<std::int32_t>(bare, p[kLevel]);
-            m.TargetScore = BareAt<std::int32_t>(bare, p[kTargetScore]);
-            m.LimitTime = BareAt<float>(bare, p[kLimitTime]);
-            m.Freeze = BareAt<std::int32_t>(bare, p[kFreeze]);
-            m.Power1 = BareAt<std::int32_t>(bare, p[kPower1]);
-            m.Power2 = BareAt<std::int32_t>(bare, p[kPower2]);
-            m.Power3 = BareAt<std::int32_t>(bare, p[kPower3]);
-            m.Stars = BareAt<std::int32_t>(bare, p[kStars]);
-            m.Locked = BareAt<std::uint8_t>(bare, p[kLocked]) != 0;
-            m.Win = BareAt<std::uint8_t>(bare, p[kWin]) != 0;
-            m.HightScore = BareAt<std::int32_t>(bare, p[kHightScore]);
-            if (fruits.IsNull())
-                m.Fruits.clear();
-            else
-                g.CopyPrimitives(g.Target(fruits), PrimitiveType::Int32, m.Fruits);
-            ++index;
-            continue;
         }
-        Map& m = index < d.maps.size() ? d.maps[index] : d.maps.emplace_back();
+        Map& m = d.maps.emplace_back();
         const auto member = [&](Member k) { return g.Member(record, layout.index[k]); };
         std::int32_t* ints[] = {&m.Level,  &m.TargetScore, nullptr,   nullptr,
                                 &m.Freeze, &m.Power1,      &m.Power2, &m.Power3,
@@ -307,10 +338,10 @@ Decoded Decode(std::string_view bytes) {
                 m.Win = v.AsBoolean();
         }
         if (!fruitsOk) return bad(kFruits);
-        if (fruits.IsNull())
+        if (fruits->IsNull())
             m.Fruits.clear();
         else
-            g.CopyPrimitives(g.Target(fruits), PrimitiveType::Int32, m.Fruits);
+            g.CopyPrimitives(g.Target(*fruits), PrimitiveType::Int32, m.Fruits);
         ++index;
     }
     if (index != size) return Invalid("the list's _size passes the end of _items");

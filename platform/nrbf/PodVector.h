@@ -16,12 +16,15 @@ template <typename T> class PodVector {
 
 public:
     std::size_t size() const { return _size; }
+    std::size_t capacity() const { return _capacity; }
     bool empty() const { return _size == 0; }
     T* data() { return _data.get(); }
     const T* data() const { return _data.get(); }
     T& operator[](std::size_t i) { return _data[i]; }
     const T& operator[](std::size_t i) const { return _data[i]; }
     T& back() { return _data[_size - 1]; }
+    T* begin() { return _data.get(); }
+    T* end() { return _data.get() + _size; }
     const T* begin() const { return _data.get(); }
     const T* end() const { return _data.get() + _size; }
 

@@ -258,7 +258,6 @@ private:
     void ReadSlot(const TypeInfo* declared, bool inArray, std::uint32_t left, std::uint32_t dest);
     void SweepClass();
     void SweepArray();
-    void Finish();
     void Resolve(std::int32_t rootId);
 
     const unsigned char* _begin;
@@ -268,7 +267,6 @@ private:
     const ReadOptions& _o;
     PodVector<Frame> _frames;
     PodVector<Value> _scratch;             // items of the arrays being read, the innermost on top
-    PodVector<std::uint32_t> _objectSlots; // values that name objects, to resolve and check
     bool _pending = false;                 // the object just read pushed its frame
     // The class the last ClassWithId named: a list of records repeats one metadata id.
     std::int32_t _metadataId = 0;
@@ -827,7 +825,6 @@ inline std::uint32_t Parser::ReadSimpleMembers(std::uint32_t firstMember, std::u
             v._kind = ValueKind::Object;
             v._aux = kNone;
             v._bits = static_cast<std::uint32_t>(id);
-            _objectSlots.push_back(base + l.offset);
         } else if (*p == static_cast<std::uint8_t>(RecordType::ObjectNull)) {
             _recordStart = static_cast<std::size_t>(p - _begin);
             ++p;
@@ -873,7 +870,6 @@ void Parser::SweepClass() {
         }
         ReadSlot(typed ? &_g._memberTypes[firstMember + i] : nullptr, false, 1, slot);
         ++i;
-        if (_g._values[slot].IsObject()) _objectSlots.push_back(slot);
         if (_pending) {
             _pending = false;
             _frames[fi].next = i;
@@ -896,28 +892,33 @@ void Parser::SweepArray() {
     const unsigned char* const end = _end;
     std::uint32_t records = _records;
     const std::uint32_t maxRecords = _o.maxRecords;
+    // Every item takes a byte at least, so this room is bounded by the input.
+    _scratch.reserve(_scratch.size() + std::min<std::size_t>(total - next, Remaining()));
+    Value* out = _scratch.data() + _scratch.size();
+    Value* room = _scratch.data() + _scratch.capacity();
     while (next < total) {
         if (end - p >= 5 && *p == static_cast<std::uint8_t>(RecordType::MemberReference) &&
-            records < maxRecords) {
+            records < maxRecords && out != room) {
             // The common case, without the general record reader.
             std::int32_t id;
             std::memcpy(&id, p + 1, 4);
             if (id != 0) {
                 ++records;
                 p += 5;
-                Value& v = *_scratch.Extend(1);
-                v._kind = ValueKind::Object;
-                v._primitive = PrimitiveType::None;
-                v._expect = expect;
-                v._expectPrimitive = declared.primitive;
-                v._aux = kNone;
-                v._bits = static_cast<std::uint32_t>(id);
+                out->_kind = ValueKind::Object;
+                out->_primitive = PrimitiveType::None;
+                out->_expect = expect;
+                out->_expectPrimitive = declared.primitive;
+                out->_aux = kNone;
+                out->_bits = static_cast<std::uint32_t>(id);
+                ++out;
                 ++next;
                 continue;
             }
         }
         _p = p;
         _records = records;
+        _scratch.resize(static_cast<std::size_t>(out - _scratch.data()));
         const auto item = static_cast<std::uint32_t>(_scratch.size());
         _scratch.Extend(1); // in place before a child array's items go above it
         ReadSlot(&declared, true, total - next, item);
@@ -930,24 +931,20 @@ void Parser::SweepArray() {
             _frames[fi].next = next;
             return;
         }
+        out = _scratch.data() + _scratch.size();
+        room = _scratch.data() + _scratch.capacity(); // the storage may have moved
     }
     _p = p;
     _records = records;
-    Finish();
-}
-
-void Parser::Finish() {
+    _scratch.resize(static_cast<std::size_t>(out - _scratch.data()));
+    if (next < total) return;
+    // The array is complete: its items move to the graph.
     const Frame f = _frames.back();
     _frames.pop_back();
-    if (f.isClass) return;
     Object& o = _g._objects[f.object];
     o.first = static_cast<std::uint32_t>(_g._values.size());
     o.count = static_cast<std::uint32_t>(_scratch.size() - f.base);
-    const Value* items = _scratch.data() + f.base;
-    _g._values.append(items, o.count);
-    _objectSlots.reserve(_objectSlots.size() + o.count);
-    for (std::uint32_t i = 0; i < o.count; ++i)
-        if (items[i].IsObject()) *_objectSlots.Extend(1) = o.first + i;
+    _g._values.append(_scratch.data() + f.base, o.count);
     _scratch.resize(f.base);
 }
 
@@ -962,7 +959,6 @@ void Parser::Run() {
     _g._data.reserve(hint(1) * 3 / 4);
     _g._ids.Reserve(static_cast<std::uint32_t>(hint(40)));
     _scratch.reserve(hint(64));
-    _objectSlots.reserve(hint(24));
     _g._elementTypes.push_back(TypeInfo{BinaryType::Object});
     _g._elementTypes.push_back(TypeInfo{BinaryType::String});
     if (NextRecord() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
@@ -1012,10 +1008,11 @@ void Parser::Run() {
 }
 
 void Parser::Resolve(std::int32_t rootId) {
-    Value* const values = _g._values.data();
     const Object* const objects = _g._objects.data();
-    for (const std::uint32_t slot : _objectSlots) {
-        Value& v = values[slot];
+    // Every member value and array item is in place by now, class members first, each array's
+    // items as the array closed.
+    for (Value& v : _g._values) {
+        if (v._kind != ValueKind::Object) continue;
         if (v._aux == kNone) {
             const std::uint32_t at = _g._ids.Find(v.ObjectId());
             if (at == kNone) [[unlikely]]
