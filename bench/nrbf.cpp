@@ -1,6 +1,7 @@
 // bench-links: game
-// The level list file in memory: load (bytes -> 500 records) and save (500 records -> bytes)
-// through the MS-NRBF reader and writer, and the heap a load takes at its peak.
+// The level list file in memory: load (bytes -> 500 records, the short way the game takes and
+// through the general MS-NRBF reader) and save (500 records -> bytes), and the heap a load takes
+// at its peak.
 #include "game/levels/FileUtils.h"
 #include "game/levels/MapListCodec.h"
 #include "platform/nrbf/Reader.h"
@@ -52,17 +53,17 @@ std::vector<Map> Levels() {
     return maps;
 }
 
-void LoadList500(benchmark::State& state) {
+template <MapListCodec::Decoded (*decode)(std::string_view)> void Load(benchmark::State& state) {
     const std::string bytes = MapListCodec::Encode(Levels());
     for (auto _ : state) {
-        MapListCodec::Decoded d = MapListCodec::Decode(bytes);
+        MapListCodec::Decoded d = decode(bytes);
         benchmark::DoNotOptimize(d.maps.data());
     }
     // The heap one load takes at its peak, its result included.
     const std::size_t before = g_live;
     g_peak = g_live;
     {
-        MapListCodec::Decoded d = MapListCodec::Decode(bytes);
+        MapListCodec::Decoded d = decode(bytes);
         benchmark::DoNotOptimize(d.maps.data());
         state.counters["heap_peak_bytes"] = static_cast<double>(g_peak - before);
     }
@@ -70,7 +71,16 @@ void LoadList500(benchmark::State& state) {
     state.counters["heap_limit_bytes"] = static_cast<double>(8 * bytes.size() + 64 * 1024);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
+// What the game does: a file in the writer's layout goes the short way.
+void LoadList500(benchmark::State& state) {
+    Load<MapListCodec::Decode>(state);
+}
 BENCHMARK(LoadList500);
+// The same file through the general reader, as a file in any other layout would go.
+void LoadList500General(benchmark::State& state) {
+    Load<MapListCodec::DecodeGraph>(state);
+}
+BENCHMARK(LoadList500General);
 
 void SaveList500(benchmark::State& state) {
     const std::vector<Map> maps = Levels();

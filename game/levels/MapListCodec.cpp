@@ -1,5 +1,7 @@
 #include "game/levels/MapListCodec.h"
 
+#include "game/levels/MapListLayout.h"
+#include "game/levels/MapListShortcut.h"
 #include "platform/nrbf/Reader.h"
 #include "platform/nrbf/Writer.h"
 
@@ -11,8 +13,7 @@ namespace MapListCodec {
 namespace {
 
 using namespace platform::nrbf;
-
-constexpr std::string_view ListClassPrefix = "System.Collections.Generic.List`1";
+using namespace Layout;
 
 constexpr std::array<std::string_view, 12> MemberNames = {
     "Level",  "TargetScore", "LimitTime", "Fruits", "Freeze", "Power1",
@@ -32,15 +33,7 @@ enum Member {
     kHightScore
 };
 
-std::string ListClassName() {
-    std::string name(ListClassPrefix);
-    name += "[[Map, ";
-    name += LibraryName;
-    name += "]]";
-    return name;
-}
-
-constexpr std::size_t kMapValueBytes = 4 + 4 + 4 + 5 + 5 * 4 + 1 + 1 + 4;
+constexpr std::size_t kMapValueBytes = ValueBytesBeforeFruits + 5 + ValueBytesAfterFruits;
 constexpr std::size_t kClassWithIdBytes = 1 + 4 + 4;
 constexpr std::size_t kReferenceBytes = 1 + 4;
 constexpr std::size_t kArrayHeaderBytes = 1 + 4 + 4 + 1;
@@ -63,46 +56,23 @@ void WriteMapValues(Writer::Cursor& c, const Map& m, std::int32_t fruitsId) {
 } // namespace
 
 std::string EncodeList(std::span<const Map* const> items, std::int32_t size, std::int32_t version) {
-    // Ids as BinaryFormatter hands them out: the list, its library, the array, then each record
-    // as the array schedules it, then each record's Fruits as the record is written.
-    constexpr std::int32_t listId = 1, libraryId = 2, arrayId = 3, firstMapId = 4;
+    constexpr std::int32_t listId = ListId, libraryId = LibraryId, arrayId = ArrayId,
+                           firstMapId = FirstMapId;
     std::int32_t records = 0;
     for (const Map* m : items)
         records += m != nullptr;
     const std::int32_t firstFruitsId = firstMapId + records;
 
     static const std::string listClass = ListClassName();
-    static constexpr MemberSpec listMembers[] = {
-        {"_items", {BinaryType::Class, PrimitiveType::None, "Map[]", libraryId}},
-        {"_size", {BinaryType::Primitive, PrimitiveType::Int32}},
-        {"_version", {BinaryType::Primitive, PrimitiveType::Int32}},
-    };
-    static constexpr TypeSpec i32{BinaryType::Primitive, PrimitiveType::Int32};
-    static constexpr MemberSpec mapMembers[] = {
-        {"Level", i32},
-        {"TargetScore", i32},
-        {"LimitTime", {BinaryType::Primitive, PrimitiveType::Single}},
-        {"Fruits", {BinaryType::PrimitiveArray, PrimitiveType::Int32}},
-        {"Freeze", i32},
-        {"Power1", i32},
-        {"Power2", i32},
-        {"Power3", i32},
-        {"Stars", i32},
-        {"Locked", {BinaryType::Primitive, PrimitiveType::Boolean}},
-        {"Win", {BinaryType::Primitive, PrimitiveType::Boolean}},
-        {"HightScore", i32},
-    };
-
     Writer w(512 + static_cast<std::size_t>(records) * 96);
     w.Header(listId);
     w.BinaryLibrary(libraryId, LibraryName);
-    w.SystemClassWithMembersAndTypes(listId, listClass, listMembers);
+    w.SystemClassWithMembersAndTypes(listId, listClass, ListMembers);
     w.MemberReference(arrayId);
     w.Int32(size);
     w.Int32(version);
 
-    w.BinaryArray(arrayId, static_cast<std::int32_t>(items.size()),
-                  {BinaryType::Class, PrimitiveType::None, "Map", libraryId});
+    w.BinaryArray(arrayId, static_cast<std::int32_t>(items.size()), MapElement);
     std::int32_t nextMapId = firstMapId;
     for (std::size_t i = 0; i < items.size();) {
         std::size_t run = i; // a run of records, written in one go
@@ -122,7 +92,7 @@ std::string EncodeList(std::span<const Map* const> items, std::int32_t size, std
     for (const Map* m : items) {
         if (!m) continue;
         if (mapId == firstMapId) {
-            w.ClassWithMembersAndTypes(mapId, "Map", mapMembers, libraryId);
+            w.ClassWithMembersAndTypes(mapId, "Map", MapMembers, libraryId);
             Writer::Cursor c = w.Room(kMapValueBytes);
             WriteMapValues(c, *m, fruitsId++);
         } else {
@@ -245,6 +215,16 @@ std::size_t DecodePacked(const Graph& g, const Value* items, std::size_t count,
 } // namespace
 
 Decoded Decode(std::string_view bytes) {
+    if (std::optional<std::vector<Map>> maps = DecodeWriterLayout(bytes)) {
+        Decoded d;
+        d.status = DecodeStatus::Ok;
+        d.maps = std::move(*maps);
+        return d;
+    }
+    return DecodeGraph(bytes);
+}
+
+Decoded DecodeGraph(std::string_view bytes) {
     Graph g;
     std::string error;
     if (!Read(bytes, g, &error)) return Invalid(std::move(error));

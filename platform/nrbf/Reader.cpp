@@ -266,8 +266,8 @@ private:
     Graph& _g;
     const ReadOptions& _o;
     PodVector<Frame> _frames;
-    PodVector<Value> _scratch;             // items of the arrays being read, the innermost on top
-    bool _pending = false;                 // the object just read pushed its frame
+    PodVector<Value> _scratch; // items of the arrays being read, the innermost on top
+    bool _pending = false;     // the object just read pushed its frame
     // The class the last ClassWithId named: a list of records repeats one metadata id.
     std::int32_t _metadataId = 0;
     std::uint32_t _metadataClass = 0;
