@@ -36,9 +36,14 @@ public:
         _data = std::move(bigger);
         _capacity = n;
     }
+    /// Room for n more elements without moving, grown geometrically: asking for a little more
+    /// each time stays linear.
+    void ReserveMore(std::size_t n) {
+        if (_size + n > _capacity) reserve(std::max(_capacity * 2, _size + n));
+    }
     /// Room for n more elements, not initialised; returns the first.
     T* Extend(std::size_t n) {
-        if (_size + n > _capacity) reserve(std::max(_capacity * 2, _size + n));
+        ReserveMore(n);
         T* p = _data.get() + _size;
         _size += n;
         return p;

@@ -893,7 +893,7 @@ void Parser::SweepArray() {
     std::uint32_t records = _records;
     const std::uint32_t maxRecords = _o.maxRecords;
     // Every item takes a byte at least, so this room is bounded by the input.
-    _scratch.reserve(_scratch.size() + std::min<std::size_t>(total - next, Remaining()));
+    _scratch.ReserveMore(std::min<std::size_t>(total - next, Remaining()));
     Value* out = _scratch.data() + _scratch.size();
     Value* room = _scratch.data() + _scratch.capacity();
     while (next < total) {
