@@ -90,8 +90,13 @@ TEST(SaveCrash, KillNineDuringSavesLeavesTheLastOrTheNextList) {
     std::mt19937 rng(1234);
     int reported = 0; // the last generation known to be on disk
     int killedAfterRename = 0, killedMidWrite = 0;
-    const int trials = 1000;
-    for (int trial = 0; trial <= trials; ++trial) {
+    const int minTrials = 1000, maxTrials = 5000;
+    int trial = 0;
+    for (;; ++trial) {
+        // Past the minimum, trials go on until kills have landed both mid-write and after a
+        // rename: a loaded machine spreads them thinner. The last trial only checks the file.
+        const bool last = trial == maxTrials ||
+                          (trial >= minTrials && killedMidWrite > 0 && killedAfterRename > 0);
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t child = ::fork();
@@ -103,7 +108,7 @@ TEST(SaveCrash, KillNineDuringSavesLeavesTheLastOrTheNextList) {
         ::close(fds[1]);
         Check c;
         const bool checked = ::read(fds[0], &c, sizeof c) == sizeof c;
-        if (trial < trials && checked)
+        if (!last && checked)
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % window));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -121,10 +126,11 @@ TEST(SaveCrash, KillNineDuringSavesLeavesTheLastOrTheNextList) {
         while (::read(fds[0], &k, sizeof k) == sizeof k)
             reported = k;
         ::close(fds[0]);
+        if (last) break;
     }
     // The kills did land inside saves: with a temp file half written, and after the rename.
-    EXPECT_GT(killedMidWrite, 0);
-    EXPECT_GT(killedAfterRename, 0);
+    EXPECT_GT(killedMidWrite, 0) << trial << " trials";
+    EXPECT_GT(killedAfterRename, 0) << trial << " trials";
     engine::SetPersistentDataPath({});
     fs::remove_all(dir);
 }
