@@ -262,9 +262,10 @@ Decoded DecodeGraph(std::string_view bytes) {
     while (index < size && index < items.size()) {
         const Value& item = items[index];
         if (item.IsNull()) return Invalid("record " + std::to_string(index + 1) + " is null");
-        const Object& record = g.Target(item);
-        if (record.kind != ObjectKind::Class)
+        // An array of plain objects may hold bare values as well.
+        if (!item.IsObject() || g.Target(item).kind != ObjectKind::Class)
             return Invalid("record " + std::to_string(index + 1) + " is not a Map");
+        const Object& record = g.Target(item);
         const ClassInfo& cls = g.Class(record);
         if (layout.cls != &cls) {
             if (g.Text(cls.name) != "Map")

@@ -238,6 +238,28 @@ TEST(MapListCodec, WrongShapesAreInvalid) {
     EXPECT_EQ(d.status, DecodeStatus::Invalid);
     EXPECT_EQ(d.error, "the root object is not a list");
 
+    // A list whose items are an array of plain objects, which may hold bare values: a number
+    // where a record belongs.
+    Writer numberItem;
+    numberItem.Header(1);
+    numberItem.BinaryLibrary(2, "L");
+    const MemberSpec list[] = {{"_items", {BinaryType::Class, PrimitiveType::None, "Map[]", 2}},
+                               {"_size", kI32}};
+    numberItem.SystemClassWithMembersAndTypes(1, "System.Collections.Generic.List`1[[Map, L]]",
+                                              list);
+    numberItem.MemberReference(3);
+    numberItem.Int32(1);
+    numberItem.Byte(static_cast<std::uint8_t>(RecordType::ArraySingleObject));
+    numberItem.Int32(3);
+    numberItem.Int32(1);
+    numberItem.Byte(static_cast<std::uint8_t>(RecordType::MemberPrimitiveTyped));
+    numberItem.Byte(static_cast<std::uint8_t>(PrimitiveType::Int32));
+    numberItem.Int32(12345);
+    numberItem.MessageEnd();
+    d = Decode(numberItem.Take());
+    EXPECT_EQ(d.status, DecodeStatus::Invalid);
+    EXPECT_EQ(d.error, "record 1 is not a Map");
+
     d = Decode("not a stream");
     EXPECT_EQ(d.status, DecodeStatus::Invalid);
     EXPECT_FALSE(d.error.empty());
