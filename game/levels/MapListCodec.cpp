@@ -139,7 +139,7 @@ struct MapLayout {
     const ClassInfo* cls = nullptr;
     std::array<std::uint32_t, 12> index{};
     std::array<MemberPlace, 12> place{};
-    bool packed = false; // every member but Fruits kept bare with the type Map gives it
+    bool packed = false; // Fruits in a slot, every other member bare with the type Map gives it
 };
 
 PrimitiveType TypeOf(Member k) {
@@ -277,8 +277,10 @@ Decoded DecodeGraph(std::string_view bytes) {
                 if (at < 0) return Invalid("Map has no member " + std::string(MemberNames[k]));
                 layout.index[k] = static_cast<std::uint32_t>(at);
                 layout.place[k] = g.Place(cls, layout.index[k]);
+                // Fruits must be a slot (a reference or a null); the rest bare, of their type.
                 const PrimitiveType want = TypeOf(static_cast<Member>(k));
-                if (k != kFruits && !(layout.place[k].bare && layout.place[k].primitive == want))
+                if (k == kFruits ? layout.place[k].bare
+                                 : !(layout.place[k].bare && layout.place[k].primitive == want))
                     layout.packed = false;
             }
         }
@@ -286,19 +288,19 @@ Decoded DecodeGraph(std::string_view bytes) {
             return Invalid("record " + std::to_string(index + 1) + ": " +
                            std::string(MemberNames[k]) + " has the wrong type");
         };
-        // A bare Fruits is no array. Looked at in place: a copy of the value costs more than
-        // the rest of the record.
+        if (layout.packed) {
+            const std::size_t done =
+                DecodePacked(g, items.data() + index, size - index, layout, d.maps);
+            // This record and its class were checked above: only its Fruits can stop the loop.
+            if (done == 0) return bad(kFruits);
+            index += static_cast<std::uint32_t>(done);
+            continue;
+        }
+        // A bare Fruits is no array.
         const Value* fruits =
             layout.place[kFruits].bare ? nullptr : &g.Slots(record)[layout.place[kFruits].offset];
         const bool fruitsOk =
             fruits && (fruits->IsNull() || (fruits->IsObject() && IsInt32Array(g.Target(*fruits))));
-        if (layout.packed) {
-            const std::size_t done =
-                DecodePacked(g, items.data() + index, size - index, layout, d.maps);
-            index += static_cast<std::uint32_t>(done);
-            if (done != 0) continue;
-            if (!fruitsOk) return bad(kFruits);
-        }
         Map& m = d.maps.emplace_back();
         const auto member = [&](Member k) { return g.Member(record, layout.index[k]); };
         std::int32_t* ints[] = {&m.Level,  &m.TargetScore, nullptr,   nullptr,

@@ -223,6 +223,25 @@ TEST(MapListCodec, WrongShapesAreInvalid) {
     EXPECT_EQ(d.status, DecodeStatus::Invalid);
     EXPECT_EQ(d.error, "record 1: LimitTime has the wrong type");
 
+    // ... and one whose Fruits is a bare number, its other members all as they should be.
+    MemberSpec bareFruits[std::size(wrongType)];
+    std::copy(std::begin(wrongType), std::end(wrongType), bareFruits);
+    bareFruits[2].type = {BinaryType::Primitive, PrimitiveType::Single};
+    bareFruits[3].type = kI32;
+    d = Decode(ListOf(bareFruits, [](Writer& w) {
+        w.Int32(1);
+        w.Int32(1);
+        w.Single(61);
+        w.Int32(5);
+        for (int i = 0; i < 5; ++i)
+            w.Int32(0);
+        w.Boolean(false);
+        w.Boolean(false);
+        w.Int32(0);
+    }));
+    EXPECT_EQ(d.status, DecodeStatus::Invalid);
+    EXPECT_EQ(d.error, "record 1: Fruits has the wrong type");
+
     const MemberSpec missing[] = {{"Level", kI32}};
     d = Decode(ListOf(missing, [](Writer& w) { w.Int32(1); }));
     EXPECT_EQ(d.status, DecodeStatus::Invalid);
