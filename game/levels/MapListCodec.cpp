@@ -33,7 +33,6 @@ enum Member {
     kHightScore
 };
 
-constexpr std::size_t kMapValueBytes = ValueBytesBeforeFruits + 5 + ValueBytesAfterFruits;
 constexpr std::size_t kClassWithIdBytes = 1 + 4 + 4;
 constexpr std::size_t kReferenceBytes = 1 + 4;
 constexpr std::size_t kArrayHeaderBytes = 1 + 4 + 4 + 1;
@@ -93,10 +92,10 @@ std::string EncodeList(std::span<const Map* const> items, std::int32_t size, std
         if (!m) continue;
         if (mapId == firstMapId) {
             w.ClassWithMembersAndTypes(mapId, "Map", MapMembers, libraryId);
-            Writer::Cursor c = w.Room(kMapValueBytes);
+            Writer::Cursor c = w.Room(RecordValueBytes);
             WriteMapValues(c, *m, fruitsId++);
         } else {
-            Writer::Cursor c = w.Room(kClassWithIdBytes + kMapValueBytes);
+            Writer::Cursor c = w.Room(kClassWithIdBytes + RecordValueBytes);
             c.ClassWithId(mapId, firstMapId);
             WriteMapValues(c, *m, fruitsId++);
         }
@@ -168,9 +167,10 @@ template <typename T> T BareAt(const char* bare, std::uint32_t offset) {
 
 // The common case: records of one class with member types, each member but Fruits kept bare,
 // read straight from their bytes. Decodes items from the first on while they are such records
-// of layout's class; returns how many. The general loop takes the record it stops at.
-std::size_t DecodePacked(const Graph& g, const Value* items, std::size_t count,
-                         const MapLayout& layout, std::vector<Map>& out) {
+// of layout's class; returns how many. The general loop takes the record it stops at. Kept out
+// of line: inlined into that loop, its locals spill to the stack and it runs at half the speed.
+[[gnu::noinline]] std::size_t DecodePacked(const Graph& g, const Value* items, std::size_t count,
+                                           const MapLayout& layout, std::vector<Map>& out) {
     // Everything the loop needs in locals: the stores into the records could alias the graph.
     const Object* const objects = g.Objects().data();
     const ClassInfo* const cls = layout.cls;

@@ -60,5 +60,7 @@ inline constexpr MemberSpec MapMembers[] = {
 /// Bytes of a record's bare members before Fruits (Level, TargetScore, LimitTime) and after it.
 inline constexpr std::size_t ValueBytesBeforeFruits = 4 + 4 + 4;
 inline constexpr std::size_t ValueBytesAfterFruits = 5 * 4 + 1 + 1 + 4;
+/// Bytes of a record's values: the bare members and the MemberReference to its Fruits.
+inline constexpr std::size_t RecordValueBytes = ValueBytesBeforeFruits + 5 + ValueBytesAfterFruits;
 
 } // namespace MapListCodec::Layout

@@ -62,7 +62,7 @@ public:
         _p += 4;
         return true;
     }
-    /// A record type and an id, as one ClassWithId, MemberReference or array record starts.
+    /// A record type and an id, as most records start.
     bool Record(std::uint8_t type, std::int32_t id) {
         if (Left() < 5 || *_p != type) return false;
         std::int32_t v;
@@ -112,15 +112,14 @@ std::optional<std::vector<Map>> DecodeWriterLayout(std::string_view bytes) {
     // for a list), its _items reference, _size and _version.
     std::string_view text;
     std::uint8_t type;
-    std::int32_t libraryId, listId, size, version;
+    std::int32_t size, version;
     if (!in.Expect(t.header)) return std::nullopt;
-    if (!in.Byte(type) || type != static_cast<std::uint8_t>(RecordType::BinaryLibrary) ||
-        !in.Int32(libraryId) || libraryId != LibraryId || !in.String(text, limits.maxStringBytes))
+    if (!in.Record(static_cast<std::uint8_t>(RecordType::BinaryLibrary), LibraryId) ||
+        !in.String(text, limits.maxStringBytes))
         return std::nullopt;
-    if (!in.Byte(type) ||
-        type != static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes) ||
-        !in.Int32(listId) || listId != ListId || !in.String(text, limits.maxStringBytes) ||
-        !text.starts_with(ListClassPrefix) || !in.Expect(t.listMembers) ||
+    if (!in.Record(static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes), ListId) ||
+        !in.String(text, limits.maxStringBytes) || !text.starts_with(ListClassPrefix) ||
+        !in.Expect(t.listMembers) ||
         !in.Record(static_cast<std::uint8_t>(RecordType::MemberReference), ArrayId) ||
         !in.Int32(size) || !in.Int32(version))
         return std::nullopt;
@@ -159,8 +158,7 @@ std::optional<std::vector<Map>> DecodeWriterLayout(std::string_view bytes) {
 
     // The records, each with its Fruits reference; the Fruits arrays follow in the same order.
     // Each record takes more than 40 bytes, so the room made is bounded by the input.
-    constexpr std::size_t valueBytes = ValueBytesBeforeFruits + 5 + ValueBytesAfterFruits;
-    if (count > in.Left() / valueBytes) return std::nullopt;
+    if (count > in.Left() / RecordValueBytes) return std::nullopt;
     std::vector<Map> maps(count);
     const std::int32_t firstFruitsId = FirstMapId + size;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -173,7 +171,7 @@ std::optional<std::vector<Map>> DecodeWriterLayout(std::string_view bytes) {
                 !in.Int32(metadataId) || metadataId != FirstMapId)
                 return std::nullopt;
         }
-        if (in.Left() < valueBytes) return std::nullopt;
+        if (in.Left() < RecordValueBytes) return std::nullopt;
         const unsigned char* v = in.At();
         if (v[ValueBytesBeforeFruits] != static_cast<std::uint8_t>(RecordType::MemberReference) ||
             Bare<std::int32_t>(v + ValueBytesBeforeFruits + 1) !=
@@ -192,7 +190,7 @@ std::optional<std::vector<Map>> DecodeWriterLayout(std::string_view bytes) {
         m.Locked = after[20] != 0;
         m.Win = after[21] != 0;
         m.HightScore = Bare<std::int32_t>(after + 22);
-        in.Skip(valueBytes);
+        in.Skip(RecordValueBytes);
     }
     records += 2 * count; // each record and its Fruits reference
     for (std::uint32_t i = 0; i < count; ++i) {
