@@ -3,6 +3,7 @@
 #include "engine/core/Paths.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Prefs.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/localization/Localization.h"
 #include "platform/localization/LocalizationManager.h"
 
@@ -12,20 +13,24 @@ namespace {
 
 struct Services {
     explicit Services(const std::filesystem::path& dir)
-        : prefs(dir), terms(platform::Localization::DefaultTermsPath()) {
+        : prefs(dir), terms(platform::Localization::DefaultTermsPath()),
+          analytics(dir / platform::JsonLinesAnalytics::kFileName) {
         engine::Prefs::SetCurrent(&prefs);
         platform::LocalizationManager::SetCurrent(&terms);
+        platform::Analytics::SetCurrent(&analytics);
     }
     ~Services() {
         if (engine::Prefs::Current() == &prefs) engine::Prefs::SetCurrent(nullptr);
         if (platform::LocalizationManager::Current() == &terms)
             platform::LocalizationManager::SetCurrent(nullptr);
+        if (platform::Analytics::Current() == &analytics) platform::Analytics::SetCurrent(nullptr);
     }
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
     engine::PreferenceStore prefs;
     platform::Localization terms;
+    platform::JsonLinesAnalytics analytics;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The device services the game reads statically, for a run of the game: the preference store
-// in the data directory and the localization package with the game's terms.
+// in the data directory, the localization package with the game's terms, and the analytics
+// events file there.
 #include "engine/backend/HeadlessRunner.h"
 
 #include <filesystem>
