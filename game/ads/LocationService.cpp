@@ -3,10 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/ads/AdsPlatform.h"
+#include "game/app/MySource.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/http/HttpClient.h"
 #include "platform/xml/XmlDocument.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -59,11 +60,6 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 } // namespace
 
 const std::string LocationService::Tag = "{Torvane.Main.App.LocationService}";
@@ -74,9 +70,9 @@ const std::array<std::string_view, 33> LocationService::_euСountries = {
     "NL", "AT", "PL", "PT", "RO", "SI", "SK", "FI", "SE", "UK", "GB"};
 
 LocationServiceSettings LocationServiceSettings::FromBuild() {
-    // Until the build constants carry the services' defaults, only the variables set them.
-    return {Env("GLIMMET_LOCATION_SERVICE_1"), Env("GLIMMET_LOCATION_SERVICE_2"),
-            Env("GLIMMET_LOCATION_SERVICE_3"), Env("GLIMMET_LOCATION_KEY")};
+    using TorvaneSave::MySource;
+    return {MySource::LocationServiceBase(1), MySource::LocationServiceBase(2),
+            MySource::LocationServiceBase(3), MySource::LocationKey()};
 }
 
 LocationService::LocationService() : LocationService(LocationServiceSettings::FromBuild()) {}
@@ -173,7 +169,8 @@ engine::Routine LocationService::GetIpCountry(int serviceNumber, int maxRetries)
     const std::string n = std::to_string(serviceNumber);
     engine::Log::Info(Tag + " Country" + n + "=" + _location + "; chars=" +
                       std::to_string(Utf16Length(_location)) + "; CountryError" + n + "=" + error);
-    AdsPlatform::SendEvent(Tag, {{"Country" + n, _location}, {"CountryError" + n, error}});
+    platform::Analytics::CustomEvent(Tag,
+                                     {{"Country" + n, _location}, {"CountryError" + n, error}});
     _isWorking = false;
 }
 
@@ -181,13 +178,16 @@ engine::Routine LocationService::Attempt(int serviceNumber, std::string url, int
     _failure.clear();
     std::unique_ptr<platform::HttpDownload> download;
     engine::Engine* host = engine::Engine::Current();
-    if (platform::HttpClient* client = host ? host->Service<platform::HttpClient>() : nullptr)
-        download = client->Get(url);
+    platform::HttpClient* client = host ? host->Service<platform::HttpClient>() : nullptr;
+    // Without a key the service can only refuse: it is not asked at all.
+    const bool noKey = serviceNumber == 3 && _settings.accessKey.empty();
+    if (client && !noKey) download = client->Get(url);
     // Polled once a frame: the frame never waits for the network.
     while (download && !download->Poll())
         co_await engine::NextFrame{};
 
     try {
+        if (noKey) throw std::runtime_error("no access key for service 3");
         if (!download) throw std::runtime_error("no HTTP client");
         if (!download->Error().empty()) throw std::runtime_error(Redacted(download->Error()));
         const std::string& reply = download->Body();

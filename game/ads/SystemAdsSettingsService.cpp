@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/ads/AdsPlatform.h"
 #include "platform/adid/AdvertisingId.h"
+#include "platform/analytics/Analytics.h"
 
 namespace Torvane::Main::App {
 
@@ -85,7 +86,7 @@ engine::Routine SystemAdsSettingsService::GetSystemAdsSettings() {
     const std::string status(ToString(_state->paramSystemTrackingEnabled));
     engine::Log::Info(Tag + " SystemSettingsRecieved: " + status +
                       "; _systemSettingsERROR: " + *run->_systemSettingsERROR);
-    AdsPlatform::SendEvent(
+    platform::Analytics::CustomEvent(
         Tag, {{"SystemEnabled", status}, {"SystemError", *run->_systemSettingsERROR}});
 }
 

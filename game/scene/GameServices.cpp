@@ -3,7 +3,9 @@
 #include "engine/core/Paths.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Prefs.h"
+#include "platform/adid/AdvertisingId.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/http/CurlHttpClient.h"
 #include "platform/localization/Localization.h"
 #include "platform/localization/LocalizationManager.h"
 
@@ -12,9 +14,12 @@
 namespace {
 
 struct Services {
-    explicit Services(const std::filesystem::path& dir)
-        : prefs(dir), terms(platform::Localization::DefaultTermsPath()),
-          analytics(dir / platform::JsonLinesAnalytics::kFileName) {
+    Services(engine::Engine& engine, const std::filesystem::path& dir)
+        : host(engine), prefs(dir), terms(platform::Localization::DefaultTermsPath()),
+          analytics(dir / platform::JsonLinesAnalytics::kFileName),
+          http(platform::CurlHttpClient::LimitsFromEnvironment()) {
+        host.SetService<platform::HttpClient>(&http);
+        host.SetService<platform::AdvertisingId>(&adid);
         engine::Prefs::SetCurrent(&prefs);
         platform::LocalizationManager::SetCurrent(&terms);
         platform::Analytics::SetCurrent(&analytics);
@@ -24,20 +29,27 @@ struct Services {
         if (platform::LocalizationManager::Current() == &terms)
             platform::LocalizationManager::SetCurrent(nullptr);
         if (platform::Analytics::Current() == &analytics) platform::Analytics::SetCurrent(nullptr);
+        if (host.Service<platform::HttpClient>() == &http)
+            host.SetService<platform::HttpClient>(nullptr);
+        if (host.Service<platform::AdvertisingId>() == &adid)
+            host.SetService<platform::AdvertisingId>(nullptr);
     }
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
+    engine::Engine& host;
     engine::PreferenceStore prefs;
     platform::Localization terms;
     platform::JsonLinesAnalytics analytics;
+    platform::CurlHttpClient http;
+    platform::DesktopAdvertisingId adid;
 };
 
 } // namespace
 
 engine::Installer InstallGameServices(std::filesystem::path dataDir) {
-    return [dataDir](engine::Engine&) -> std::shared_ptr<void> {
+    return [dataDir](engine::Engine& engine) -> std::shared_ptr<void> {
         if (!dataDir.empty()) engine::SetPersistentDataPath(dataDir);
-        return std::make_shared<Services>(engine::PersistentDataPath());
+        return std::make_shared<Services>(engine, engine::PersistentDataPath());
     };
 }

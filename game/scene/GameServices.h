@@ -1,7 +1,7 @@
 #pragma once
 // The device services the game reads statically, for a run of the game: the preference store
-// in the data directory, the localization package with the game's terms, and the analytics
-// events file there.
+// in the data directory, the localization package with the game's terms, the analytics
+// events file there, the HTTP client and the desktop's (absent) advertising identifier.
 #include "engine/backend/HeadlessRunner.h"
 
 #include <filesystem>
