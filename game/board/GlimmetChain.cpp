@@ -22,7 +22,8 @@ void GlimmetScript::CheckTouch(Vec3 pos) {
     engine::Collider2D* hit = physics->OverlapPoint(world);
     if (!hit) return;
     Fruit* selected = hit->Owner().GetComponent<Fruit>();
-    if (!selected) return;
+    // An item being destroyed is no longer on the board, though it shrinks there for a moment.
+    if (!selected || selected->IsDestroing()) return;
 
     if (!_isLineStarted) {
         ListOfSelectedFruits.push_back(selected);
