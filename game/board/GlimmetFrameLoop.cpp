@@ -158,7 +158,18 @@ void GlimmetScript::Pause(bool pause) {
     if (!_levelStarted) return;
     SoundBase::Play(&SoundClips::click, false);
     Show(PauseUI, pause);
+    // Input is not read while paused, so the release of a chain held now would never be seen
+    // and the chain would go on after resuming: drop it, as at time-out.
+    if (pause) DropChain();
     _isPause = pause;
+}
+
+void GlimmetScript::DropChain() {
+    _isHold = false;
+    DestroyLines();
+    for (const auto& f : ListOfSelectedFruits)
+        if (f) f->IsSelected(false);
+    ListOfSelectedFruits.clear();
 }
 
 void GlimmetScript::Restart() {

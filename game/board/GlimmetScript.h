@@ -112,6 +112,8 @@ private:
     engine::Routine startDelay();
     void TimeCountdown();
     void CheckStars();
+    /// Lets go of the chain being drawn: no lines, nothing selected, nothing scored.
+    void DropChain();
 
     std::vector<engine::Ref<engine::Object>> Lines;
     Map* _currentLevel = nullptr;

@@ -94,4 +94,34 @@ TEST_F(FastPlayTest, PressingAGoingItemThenReleasingWhilePausedDoesNotCrashOnRes
     EXPECT_TRUE(any->IsSelected());
 }
 
+TEST_F(FastPlayTest, AChainHeldWhenTheBoardPausesIsDropped) {
+    for (const char* how : {"back key", "focus lost"}) {
+        Start();
+        PaintCheckerboard();
+        const auto first = PaintColumn(1, 3, 6);
+        const auto second = PaintColumn(5, 3, 7);
+        Press(first[0]);
+        Slide(first[1]);
+        Slide(first[2]);
+        ASSERT_EQ(board->ListOfSelectedFruits.size(), 3u);
+        if (how == std::string("back key"))
+            BackKey();
+        else
+            LoseFocus();
+        ASSERT_TRUE(board->IsPaused()) << how;
+        EXPECT_TRUE(board->ListOfSelectedFruits.empty()) << how;
+        EXPECT_TRUE(board->ConnectorLines().empty()) << how;
+        for (const auto& f : first)
+            EXPECT_FALSE(f->IsSelected()) << how;
+        Release(); // while paused
+        BackKey();
+        ASSERT_FALSE(board->IsPaused()) << how;
+        Draw(second);
+        EXPECT_EQ(board->CurrentScore(), 30) << how << ": only the second chain counts";
+        EXPECT_EQ(Count(boosterItemTypes::Bomb), 0) << how;
+        for (const auto& f : first)
+            EXPECT_TRUE(f && !f->IsDestroing()) << how;
+    }
+}
+
 } // namespace
