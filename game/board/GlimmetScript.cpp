@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/fx/Animation.h"
 #include "engine/fx/SpriteEffect.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -12,6 +13,7 @@
 #include "game/board/ListOfParticlesToChangeColor.h"
 #include "game/levels/Map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -89,15 +91,44 @@ void GlimmetScript::StartLevel(Map* newLevel) {
     StartTimer();
 }
 
+namespace {
+/// Half the height of an item's box; 0 for an item without one.
+float HalfHeight(const Object& item) {
+    const auto* box = item.GetComponent<engine::BoxCollider2D>();
+    return box ? box->Size().y * 0.5f : 0.0f;
+}
+} // namespace
+
 void GlimmetScript::FillGameField(bool fullRenew) {
+    // A refill item starts above everything still in its column, falling or being destroyed:
+    // spawned at its row's height below an item of an earlier refill that is still falling,
+    // physics would push the two past each other and each would rest in the other's row.
+    std::array<float, 7> columnTop;
+    columnTop.fill(-INFINITY);
+    if (!fullRenew && ParentOfFruits) {
+        for (int c = 0; c < ParentOfFruits->ChildCount(); ++c) {
+            const Object* child = ParentOfFruits->Child(c);
+            const Fruit* f = child->GetComponent<Fruit>();
+            if (!f || f->X < 0 || f->X >= 7) continue;
+            float& top = columnTop[static_cast<std::size_t>(f->X)];
+            top = std::max(top, child->LocalPosition().y + HalfHeight(*child));
+        }
+    }
     for (int i = 0; i < 7; ++i) {
         for (int j = 0; j < 7; ++j) {
             if (!fullRenew && Fruit::FruitMap[i][j]) continue;
             const int colorIndex = Random::Range(0, 5);
             const float row = static_cast<float>(j);
             const float y = (row * 0.8f) * (row / 50.0f + 1.0f) + 2.0f;
-            CreateFruit(colorIndex, boosterItemTypes::None, i, j,
-                        Vec3(_localposx[static_cast<std::size_t>(i)], y, -2.0f));
+            const float x = _localposx[static_cast<std::size_t>(i)];
+            CreateFruit(colorIndex, boosterItemTypes::None, i, j, Vec3(x, y, -2.0f));
+            Fruit* made = Fruit::FruitMap[i][j].Get();
+            if (fullRenew || !made) continue;
+            Object& item = made->Owner();
+            float& top = columnTop[static_cast<std::size_t>(i)];
+            const float half = HalfHeight(item);
+            if (y - half < top) item.SetLocalPosition(Vec3(x, top + half, -2.0f));
+            top = item.LocalPosition().y + half;
         }
     }
 }

@@ -124,4 +124,26 @@ TEST_F(FastPlayTest, AChainHeldWhenTheBoardPausesIsDropped) {
     }
 }
 
+// Two chains in one column, the second while the refill of the first is still falling.
+TEST_F(FastPlayTest, QuickChainsInOneColumnLeaveEveryItemInItsRow) {
+    const auto& columns = board->ColumnPositions();
+    for (int gap : {6, 9, 12, 15, 18}) {
+        Start();
+        PaintCheckerboard();
+        Draw(PaintColumn(3, 3, 6));
+        Step(gap - 1);
+        // The survivors now hold rows 0 to 3, still resting on the items that are going.
+        Draw(PaintColumn(3, 3, 7));
+        Step(120);
+        for (int x = 0; x < 7; ++x)
+            for (int y = 0; y < 7; ++y) {
+                const engine::Vec3 p = BoardTest::At(x, y)->Owner().LocalPosition();
+                EXPECT_NEAR(p.x, columns[static_cast<std::size_t>(x)], 0.02f)
+                    << "gap " << gap << " cell " << x << "," << y;
+                EXPECT_NEAR(p.y, BoardLayout::RestLocalY(y), 0.05f)
+                    << "gap " << gap << " cell " << x << "," << y;
+            }
+    }
+}
+
 } // namespace
