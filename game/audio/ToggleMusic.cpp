@@ -13,7 +13,8 @@ void ToggleMusic::OnEnable() {
                              (player ? "toggle control" : "MusicBase") + "; nothing shown");
         return;
     }
-    toggle->SetIsOn(player->MusicVolume() == 1.0f);
+    // Only shows the state: a flip by the player is what calls the switch.
+    toggle->SetIsOnWithoutNotify(player->MusicVolume() == 1.0f);
 }
 
 void ToggleMusic::SwitchMusic(bool newValue) {

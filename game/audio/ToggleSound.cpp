@@ -13,7 +13,8 @@ void ToggleSound::OnEnable() {
                              (player ? "toggle control" : "SoundBase") + "; nothing shown");
         return;
     }
-    toggle->SetIsOn(player->SoundVolume() == 1.0f);
+    // Only shows the state: a flip by the player is what calls the switch.
+    toggle->SetIsOnWithoutNotify(player->SoundVolume() == 1.0f);
 }
 
 void ToggleSound::SwitchSound(bool newValue) {

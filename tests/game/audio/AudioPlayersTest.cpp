@@ -194,11 +194,14 @@ TEST_F(AudioPlayersTest, OnlyAStoredVolumeOfExactlyOneShowsAToggleOn) {
         }
         Restart();
         Step();
-        const Settings s = ShowSettings(false);
+        const Settings s = ShowSettings(true);
         EXPECT_EQ(s.music->IsOn(), stored == 1.0f) << stored;
         EXPECT_EQ(s.sound->IsOn(), stored == 1.0f) << stored;
+        // Showing the state is not a flip: the volumes stay as stored.
         EXPECT_EQ(music->MusicVolume(), stored);
-        EXPECT_EQ(Stored("MusicVolume"), stored) << "start-up keeps what was stored";
+        EXPECT_EQ(sounds->SoundVolume(), stored);
+        EXPECT_EQ(Stored("MusicVolume"), stored) << "start-up and the window keep what was stored";
+        EXPECT_EQ(Stored("SoundVolume"), stored);
     }
 }
 
