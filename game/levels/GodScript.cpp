@@ -12,6 +12,7 @@
 #include "game/levels/FileUtils.h"
 #include "game/levels/MapInf.h"
 
+#include <limits>
 #include <string>
 
 engine::Ref<GodScript> GodScript::Instance;
@@ -187,7 +188,8 @@ void GodScript::PlayLevelAfterAds() {
     HideAllWindows();
     SetActive(Game, true);
     SetActive(PanelTop, true);
-    StartCountValue += 1;
+    // A count at the largest int stays there rather than wrap to negative.
+    if (StartCountValue < std::numeric_limits<int>::max()) StartCountValue += 1;
     engine::Prefs::SetInt(StartCountKey, StartCountValue);
     engine::Prefs::Save();
     if (GlimmetScript* board = GlimmetGame.Get())

@@ -9,6 +9,7 @@
 #include "game/levels/Map.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -64,7 +65,9 @@ engine::Routine MenuWin::MenuCompleteScoring(int currentScore, int currentStars)
     switch (currentStars) {
     case 3:
         valueToShowStar1 = currentScore / 3 - oneStep;
-        valueToShowStar2 = (2 * currentScore) / 3 - oneStep;
+        // Twice a score near the largest int does not fit in an int.
+        valueToShowStar2 =
+            static_cast<int>((2 * static_cast<std::int64_t>(currentScore)) / 3 - oneStep);
         valueToShowStar3 = currentScore - 2 * oneStep;
         break;
     case 2:
@@ -83,12 +86,13 @@ engine::Routine MenuWin::MenuCompleteScoring(int currentScore, int currentStars)
     co_await engine::WaitForSeconds{0.1f};
     // A score under 20 gives a step of 0: count by 1 so that the count still ends.
     const int step = std::max(oneStep, 1);
-    for (int i = 0;; i += step) {
+    // Counted wide: the step past a score near the largest int would not fit in an int.
+    for (std::int64_t i = 0;; i += step) {
         if (i > currentScore) {
             Show(CurrentScoreField, currentScore);
             co_return;
         }
-        Show(CurrentScoreField, i);
+        Show(CurrentScoreField, static_cast<int>(i));
         SoundBase* sound = SoundBase::Instance.Get();
         if (!star1 && currentStars >= 1 && i >= valueToShowStar1) {
             if (sound) PlayEntry(sound->star, 0, "star");

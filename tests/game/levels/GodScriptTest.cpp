@@ -3,6 +3,8 @@
 #include "game/levels/FileUtils.h"
 #include "tests/game/levels/MenuFixture.h"
 
+#include <limits>
+
 using menutest::MenuScene;
 
 namespace {
@@ -118,6 +120,15 @@ TEST(GodScript, ALockedLevelOnlyClicks) {
     EXPECT_FALSE(s.prefs.HasKey("gui493"));
     EXPECT_EQ(s.board->CurrentLevel(), nullptr);
     EXPECT_EQ(s.Played("play"), 0);
+}
+
+TEST(GodScript, TheStartCountStopsAtItsLargestValue) {
+    MenuScene s({.startCount = std::numeric_limits<int>::max()});
+    s.god->PlayLevel(s.god->GetLevel(1), true);
+    EXPECT_EQ(s.board->CurrentLevel(), s.god->GetLevel(1));
+    EXPECT_EQ(s.god->StartCountValue, std::numeric_limits<int>::max());
+    EXPECT_EQ(engine::PreferenceStore(s.folder.path).GetInt("gui493"),
+              std::numeric_limits<int>::max());
 }
 
 TEST(GodScript, ALevelButtonStartsItsLevelAndCountsTheStart) {

@@ -75,6 +75,8 @@ TEST(MenuWin, TheCountUpShowsEachStepAndThePopsStarsOnTheirThresholds) {
         {3000, 1, 150, {2700}, 0.025},
         {4700, 3, 235, {1410, 3055, 4230}, 0.06},
         {4010, 2, 200, {2000, 3800}, 0.04},
+        // The largest score: the counter and the two-thirds threshold stay in range.
+        {2147483647, 3, 107374182, {644245092, 1395864366, 2040109458}, 0.06},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("score " + std::to_string(c.score));
