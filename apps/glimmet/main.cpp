@@ -1,4 +1,5 @@
 // glimmet: the game in a window; headless with --headless; tools as sub-commands.
+#include "apps/glimmet/CommandLine.h"
 #include "apps/glimmet/DemoScene.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/backend/Installers.h"
@@ -12,82 +13,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    bool demo = false;
-    int frames = 600;
-    bool framesGiven = false;
-    int autoFirst = 0; // levels the built-in player plays; 0: none
-    int autoLast = 0;
-    std::uint64_t seed = 1;
-    bool seedGiven = false;
-    std::string screenshot;
-    std::string dataDir;
-};
-
-void Usage() {
-    std::fprintf(stderr, "usage: glimmet [--data-dir DIR] [--demo]\n"
-                         "       glimmet --headless [--frames N] [--seed S] [--screenshot "
-                         "FILE.png] [--data-dir DIR]\n"
-                         "       glimmet [--headless] --autoplay FIRST[-LAST] [--seed S] "
-                         "[--data-dir DIR] [--frames N --screenshot FILE.png]\n");
-}
-
-std::optional<long long> Number(const char* text, long long max) {
-    char* end = nullptr;
-    const long long n = std::strtoll(text, &end, 10);
-    if (!end || *end || n < 0 || n > max) return std::nullopt;
-    return n;
-}
-
-bool Parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--demo") {
-            o.demo = true;
-        } else if (a == "--frames" && hasValue) {
-            auto n = Number(argv[++i], 10'000'000);
-            if (!n)
-                return std::fprintf(stderr, "glimmet: --frames needs a count, got \"%s\"\n",
-                                    argv[i]),
-                       false;
-            o.frames = static_cast<int>(*n);
-            o.framesGiven = true;
-        } else if (a == "--autoplay" && hasValue) {
-            if (!ParseLevelRange(argv[++i], o.autoFirst, o.autoLast))
-                return std::fprintf(stderr,
-                                    "glimmet: --autoplay needs FIRST or FIRST-LAST, got \"%s\"\n",
-                                    argv[i]),
-                       false;
-        } else if (a == "--seed" && hasValue) {
-            auto n = Number(argv[++i], (1LL << 62));
-            if (!n)
-                return std::fprintf(stderr, "glimmet: --seed needs a number, got \"%s\"\n",
-                                    argv[i]),
-                       false;
-            o.seed = static_cast<std::uint64_t>(*n);
-            o.seedGiven = true;
-        } else if (a == "--screenshot" && hasValue) {
-            o.screenshot = argv[++i];
-        } else if (a == "--data-dir" && hasValue) {
-            o.dataDir = argv[++i];
-        } else {
-            std::fprintf(stderr, "glimmet: unknown argument \"%s\"\n", a.c_str());
-            return false;
-        }
-    }
-    return true;
+// A player gets fresh boards every run, and a fresh data directory its own levels; a given seed
+// replays one.
+std::uint64_t Seed(const CommandLine& o) {
+    return o.seed ? *o.seed : static_cast<std::uint64_t>(std::time(nullptr));
 }
 
 void BuildScene(engine::Engine& e, engine::Renderer* renderer, bool demo) {
@@ -97,9 +32,9 @@ void BuildScene(engine::Engine& e, engine::Renderer* renderer, bool demo) {
         BuildStartScene(e, renderer ? &renderer->Textures() : nullptr);
 }
 
-int RunHeadless(const Options& o) {
+int RunHeadless(const CommandLine& o) {
     engine::HeadlessConfig config;
-    config.seed = o.seed;
+    config.seed = Seed(o);
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir)};
     engine::HeadlessRunner runner(config);
@@ -109,6 +44,9 @@ int RunHeadless(const Options& o) {
         runner.Run(o.frames - 1);
         runner.ScreenshotNextFrame(o.screenshot);
         runner.Run(1);
+        // A capture still pending was never drawn (the game quit first).
+        if (runner.GetRenderer()->CapturesFailed() > 0 || runner.GetRenderer()->CapturePending())
+            return 1;
     } else {
         runner.Run(o.frames);
         if (!o.screenshot.empty() && !runner.Screenshot(o.screenshot)) return 1;
@@ -136,9 +74,9 @@ int Summary(const AutoPlayer& player) {
 }
 
 // The built-in player plays the levels; only a captured frame is drawn.
-int RunAutoplayHeadless(const Options& o) {
+int RunAutoplayHeadless(const CommandLine& o) {
     engine::HeadlessConfig config;
-    config.seed = o.seed;
+    config.seed = Seed(o);
     config.withRenderer = !o.screenshot.empty();
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir)};
@@ -160,10 +98,9 @@ int RunAutoplayHeadless(const Options& o) {
     return Summary(player);
 }
 
-int RunWindowed(const Options& o) {
+int RunWindowed(const CommandLine& o) {
     engine::WindowConfig config;
-    // A player gets fresh boards every run; a given seed replays one.
-    config.engine.seed = o.seedGiven ? o.seed : static_cast<std::uint64_t>(std::time(nullptr));
+    config.engine.seed = Seed(o);
     config.installers = {engine::InstallPhysics(), engine::InstallAudio(),
                          InstallGameServices(o.dataDir)};
     std::unique_ptr<AutoPlayer> player;
@@ -190,12 +127,20 @@ int RunWindowed(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "levels") == 0 && std::strcmp(argv[2], "dump") == 0)
-        return RunLevelsDump(argc - 3, argv + 3);
-    Options o;
-    if (!Parse(argc, argv, o)) {
-        Usage();
+    const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+    if (!parsed.line) {
+        std::fprintf(stderr, "glimmet: %s\n%s", parsed.error.c_str(), UsageText().c_str());
         return 2;
+    }
+    const CommandLine& o = *parsed.line;
+    switch (o.command) {
+    case Command::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    case Command::LevelsDump:
+        return RunLevelsDump(o.dataDir, o.file);
+    case Command::Game:
+        break;
     }
     if (o.headless && o.autoFirst > 0) return RunAutoplayHeadless(o);
     return o.headless ? RunHeadless(o) : RunWindowed(o);

@@ -19,7 +19,8 @@ struct Renderer::Scratch {
     SDL_Texture* white = nullptr;
     SDL_Texture* White(SDL_Renderer* device) {
         if (!white) {
-            white = SDL_CreateTexture(device, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+            white =
+                SDL_CreateTexture(device, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
             const Uint32 pixel = 0xFFFFFFFFu;
             if (white) SDL_UpdateTexture(white, nullptr, &pixel, 4);
         }
@@ -171,8 +172,10 @@ void Renderer::FlushCaptures() {
     const Image img = ReadPixels();
     for (const auto& path : _captures) {
         std::string error;
-        if (img.Empty() || !WritePng(img, path, &error))
+        if (img.Empty() || !WritePng(img, path, &error)) {
             Log::Error("screenshot \"" + path.string() + "\" not written: " + error);
+            ++_capturesFailed;
+        }
     }
     _captures.clear();
 }

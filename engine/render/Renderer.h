@@ -61,6 +61,8 @@ public:
     /// The next LateFrame draws (even when not drawing every frame) and writes the frame here.
     void RequestCapture(std::filesystem::path path);
     bool CapturePending() const { return !_captures.empty(); }
+    /// Requested captures that could not be written (each logged).
+    int CapturesFailed() const { return _capturesFailed; }
 
     TextureStore& Textures() { return _textures; }
     TextRenderer& Text() { return _text; }
@@ -98,6 +100,7 @@ private:
     bool _software = false;
     bool _everyFrame = true;
     std::vector<std::filesystem::path> _captures;
+    int _capturesFailed = 0;
     FrameStats _stats;
     struct Scratch;
     std::unique_ptr<Scratch> _scratch;

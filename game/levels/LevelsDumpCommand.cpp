@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -46,11 +47,6 @@ int Print(const std::vector<Map>& maps) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: glimmet levels dump [--data-dir DIR | --file PATH]\n");
-    return 2;
-}
-
 } // namespace
 
 std::string LevelJson(const Map& m) {
@@ -87,33 +83,30 @@ std::string LevelJson(const Map& m) {
     return out;
 }
 
-int RunLevelsDump(int argc, char** argv) {
-    std::string dataDir, file;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--data-dir" && i + 1 < argc && dataDir.empty() && file.empty())
-            dataDir = argv[++i];
-        else if (a == "--file" && i + 1 < argc && dataDir.empty() && file.empty())
-            file = argv[++i];
-        else
-            return Usage();
+int RunLevelsDump(const std::string& dataDir, const std::string& file) {
+    std::string path = file;
+    if (path.empty()) {
+        if (!dataDir.empty()) engine::SetPersistentDataPath(dataDir);
+        path = FileUtils("DataFile", "MapDataBrelo2.dat").Path();
+        if (!dataDir.empty()) engine::SetPersistentDataPath({});
     }
-    if (!file.empty()) {
-        std::string bytes, error;
-        if (!engine::ReadWholeFile(file, bytes, &error)) {
-            std::fprintf(stderr, "glimmet levels dump: %s\n", error.c_str());
-            return 1;
-        }
-        const MapListCodec::Decoded d = MapListCodec::Decode(bytes);
-        if (d.status == MapListCodec::DecodeStatus::Invalid) {
-            std::fprintf(stderr, "glimmet levels dump: %s is not a level list: %s\n", file.c_str(),
-                         d.error.c_str());
-            return 1;
-        }
-        if (d.status == MapListCodec::DecodeStatus::NullRoot)
-            std::fprintf(stderr, "glimmet levels dump: %s holds a null list\n", file.c_str());
-        return Print(d.maps);
+    std::string bytes, error;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        std::fprintf(stderr, "glimmet levels dump: no level list at %s\n", path.c_str());
+        return 1;
     }
-    if (!dataDir.empty()) engine::SetPersistentDataPath(dataDir);
-    return Print(FileUtils("DataFile", "MapDataBrelo2.dat").GetLevels());
+    if (!engine::ReadWholeFile(path, bytes, &error)) {
+        std::fprintf(stderr, "glimmet levels dump: %s\n", error.c_str());
+        return 1;
+    }
+    const MapListCodec::Decoded d = MapListCodec::Decode(bytes);
+    if (d.status == MapListCodec::DecodeStatus::Invalid) {
+        std::fprintf(stderr, "glimmet levels dump: %s is not a level list: %s\n", path.c_str(),
+                     d.error.c_str());
+        return 1;
+    }
+    if (d.status == MapListCodec::DecodeStatus::NullRoot)
+        std::fprintf(stderr, "glimmet levels dump: %s holds a null list\n", path.c_str());
+    return Print(d.maps);
 }

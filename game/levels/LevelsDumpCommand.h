@@ -1,16 +1,17 @@
 #pragma once
 // `glimmet levels dump [--data-dir DIR | --file PATH]`: prints the level list, one JSON object
-// per record and line, keyed by the names of Map's fields, in list order.
-//   --data-dir DIR  does what the game does at start-up in DIR (a fresh one gets its 500 levels)
-//   --file PATH     reads one level list file as it is, writing nothing
+// per record and line, keyed by the names of Map's fields, in list order. It never writes.
+//   --data-dir DIR  the level list file of the data directory DIR
+//   --file PATH     one level list file
 // Without either, the game's own data directory is used as with --data-dir.
 #include <string>
 
 class Map;
 
-/// argv holds the arguments after "levels dump". Returns the process exit code: 0, 1 when the
-/// file cannot be read as a level list, 2 for a usage error.
-int RunLevelsDump(int argc, char** argv);
+/// Dumps `file`, or when it is empty the level list file of `dataDir` (empty: the game's own data
+/// directory). Returns the process exit code: 0, or 1 when there is no file or it cannot be read
+/// as a level list (told on stderr).
+int RunLevelsDump(const std::string& dataDir, const std::string& file);
 
 /// One record as the line the command prints (without the newline).
 std::string LevelJson(const Map& m);

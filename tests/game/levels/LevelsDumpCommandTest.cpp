@@ -21,13 +21,14 @@ struct DumpRun {
     std::string out;
 };
 
-DumpRun Dump(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+DumpRun Dump(const std::string& dataDir, const std::string& file) {
     testing::internal::CaptureStdout();
-    const int code = RunLevelsDump(static_cast<int>(argv.size()), argv.data());
+    const int code = RunLevelsDump(dataDir, file);
     return {code, testing::internal::GetCapturedStdout()};
+}
+
+DumpRun DumpFile(const std::string& file) {
+    return Dump({}, file);
 }
 
 std::string FixturePath(const std::string& name) {
@@ -51,35 +52,39 @@ TEST(LevelsDump, PrintsAFileAsTheReferenceSerializerReadsIt) {
     // The .jsonl files are the reference's own reading of the fixtures (tools/nrbf-fixtures).
     for (const char* name : {"list500", "fruits", "other-naming"}) {
         SCOPED_TRACE(name);
-        const DumpRun r = Dump({"--file", FixturePath(std::string(name) + ".nrbf")});
+        const DumpRun r = DumpFile(FixturePath(std::string(name) + ".nrbf"));
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.out, ReadFixture(std::string(name) + ".jsonl"));
     }
 }
 
-TEST(LevelsDump, AFreshDataDirGetsItsLevelsLikeTheGame) {
+TEST(LevelsDump, ADataDirIsReadNeverWritten) {
     const fs::path dir = fs::temp_directory_path() / ("glimmet-dump-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     engine::LogCapture quiet;
-    const DumpRun first = Dump({"--data-dir", dir.string()});
-    engine::SetPersistentDataPath({});
-    EXPECT_EQ(first.code, 0);
-    EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 500);
-    EXPECT_EQ(first.out.rfind(R"({"Level":1,"TargetScore":1500,"LimitTime":61,)", 0), 0u);
-    EXPECT_TRUE(fs::exists(dir / "DataFile" / "MapDataBrelo2.dat"));
-    // Read back as a file, the same list.
-    EXPECT_EQ(Dump({"--file", (dir / "DataFile" / "MapDataBrelo2.dat").string()}).out, first.out);
+    // A fresh one: nothing to dump, and nothing made.
+    EXPECT_EQ(Dump(dir.string(), {}).code, 1);
+    EXPECT_FALSE(fs::exists(dir));
+    // One with a list: the list, the folder as it was.
+    fs::create_directories(dir / "DataFile");
+    fs::copy_file(FixturePath("list500.nrbf"), dir / "DataFile" / "MapDataBrelo2.dat");
+    const DumpRun r = Dump(dir.string(), {});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, ReadFixture("list500.jsonl"));
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files,
+              (std::vector<fs::path>{dir / "DataFile", dir / "DataFile" / "MapDataBrelo2.dat"}));
     fs::remove_all(dir);
 }
 
-TEST(LevelsDump, BadFilesAndArgumentsFail) {
+TEST(LevelsDump, BadFilesFail) {
     const fs::path junk =
         fs::temp_directory_path() / ("glimmet-junk-" + std::to_string(::getpid()));
     { std::ofstream(junk) << "junk"; }
-    EXPECT_EQ(Dump({"--file", junk.string()}).code, 1);
-    EXPECT_EQ(Dump({"--file", junk.string() + ".missing"}).code, 1);
+    EXPECT_EQ(DumpFile(junk.string()).code, 1);
+    EXPECT_EQ(DumpFile(junk.string() + ".missing").code, 1);
     fs::remove(junk);
-    EXPECT_EQ(Dump({"--file"}).code, 2);
-    EXPECT_EQ(Dump({"--frobnicate"}).code, 2);
-    EXPECT_EQ(Dump({"--file", "a", "--data-dir", "b"}).code, 2);
 }

@@ -1,0 +1,156 @@
+#include "apps/glimmet/CommandLine.h"
+
+#include "game/player/AutoPlayer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+constexpr unsigned kGame = 1u << static_cast<int>(Command::Game);
+constexpr unsigned kDump = 1u << static_cast<int>(Command::LevelsDump);
+
+// Stores an option's value; on a bad value returns false with what was expected in `expected`.
+using Store = bool (*)(CommandLine&, const std::string& value, std::string& expected);
+
+struct Option {
+    std::string_view name;
+    std::string_view value; // empty: a flag
+    std::string_view help;
+    unsigned commands;
+    Store store;
+};
+
+// Digits only: no sign, no blanks, nothing after.
+std::optional<std::uint64_t> Whole(const std::string& text, std::uint64_t max) {
+    std::uint64_t n = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, n);
+    if (text.empty() || ec != std::errc{} || ptr != end || n > max) return std::nullopt;
+    return n;
+}
+
+const Option kOptions[] = {
+    {"--headless", "", "run without a window, in fixed steps of 1/60 s", kGame,
+     [](CommandLine& c, const std::string&, std::string&) { return c.headless = true; }},
+    {"--demo", "", "show the engine's demo scene instead of the game", kGame,
+     [](CommandLine& c, const std::string&, std::string&) { return c.demo = true; }},
+    {"--frames", "N", "headless: frames to run (default 600); with --autoplay, stop at frame N",
+     kGame,
+     [](CommandLine& c, const std::string& v, std::string& expected) {
+         const auto n = Whole(v, 10'000'000);
+         if (!n) return expected = "a count from 0 to 10000000", false;
+         c.frames = static_cast<int>(*n);
+         return c.framesGiven = true;
+     }},
+    {"--autoplay", "FIRST[-LAST]", "the built-in player plays these levels", kGame,
+     [](CommandLine& c, const std::string& v, std::string& expected) {
+         if (ParseLevelRange(v, c.autoFirst, c.autoLast)) return true;
+         return expected = "FIRST or FIRST-LAST, level numbers from 1", false;
+     }},
+    {"--seed", "S", "seed of the random numbers (default: from the clock)", kGame,
+     [](CommandLine& c, const std::string& v, std::string& expected) {
+         const auto n = Whole(v, 1ULL << 62);
+         if (!n) return expected = "a number from 0 to 2^62", false;
+         c.seed = *n;
+         return true;
+     }},
+    {"--screenshot", "FILE.png", "headless: write the last frame drawn as a PNG", kGame,
+     [](CommandLine& c, const std::string& v, std::string&) { return c.screenshot = v, true; }},
+    {"--data-dir", "DIR", "keep the level list and preferences in DIR", kGame,
+     [](CommandLine& c, const std::string& v, std::string&) { return c.dataDir = v, true; }},
+    {"--data-dir", "DIR", "the level list of the game's data directory DIR (the default)", kDump,
+     [](CommandLine& c, const std::string& v, std::string&) { return c.dataDir = v, true; }},
+    {"--file", "PATH", "one level list file", kDump,
+     [](CommandLine& c, const std::string& v, std::string&) { return c.file = v, true; }},
+};
+
+const Option* Find(std::string_view name, Command command) {
+    for (const Option& o : kOptions)
+        if (o.name == name && (o.commands & (1u << static_cast<int>(command)))) return &o;
+    return nullptr;
+}
+
+ParsedCommandLine Refuse(std::string error) {
+    return {std::nullopt, std::move(error)};
+}
+
+std::string Synopsis(Command command) {
+    std::string text;
+    for (const Option& o : kOptions) {
+        if (!(o.commands & (1u << static_cast<int>(command)))) continue;
+        text += " [";
+        text += o.name;
+        if (!o.value.empty()) {
+            text += ' ';
+            text += o.value;
+        }
+        text += ']';
+    }
+    return text;
+}
+
+void Describe(std::string& text, Command command) {
+    for (const Option& o : kOptions) {
+        if (!(o.commands & (1u << static_cast<int>(command)))) continue;
+        std::string left = "  " + std::string(o.name);
+        if (!o.value.empty()) left += " " + std::string(o.value);
+        left.resize(std::max<std::size_t>(left.size() + 2, 28), ' ');
+        text += left + std::string(o.help) + "\n";
+    }
+}
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    std::size_t i = 0;
+    if (!args.empty() && args[0] == "levels") {
+        if (args.size() < 2 || args[1] != "dump")
+            return Refuse("unknown command \"levels " + (args.size() < 2 ? "" : args[1]) +
+                          "\" (there is \"levels dump\")");
+        line.command = Command::LevelsDump;
+        i = 2;
+    }
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            line.command = Command::Help;
+            return {line, {}};
+        }
+        const Option* o = Find(a, line.command);
+        if (!o) return Refuse("unknown argument \"" + a + "\"");
+        std::string value;
+        if (!o->value.empty()) {
+            if (i + 1 >= args.size())
+                return Refuse(std::string(a) + " needs a value (" + std::string(o->value) + ")");
+            value = args[++i];
+            if (value.empty())
+                return Refuse(std::string(a) + " needs a value (" + std::string(o->value) +
+                              "), got an empty one");
+        }
+        std::string expected;
+        if (!o->store(line, value, expected))
+            return Refuse(std::string(a) + " needs " + expected + ", got \"" + value + "\"");
+    }
+    if (line.command == Command::LevelsDump && !line.dataDir.empty() && !line.file.empty())
+        return Refuse("levels dump takes --data-dir or --file, not both");
+    return {line, {}};
+}
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv) {
+    return ParseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
+}
+
+std::string UsageText() {
+    std::string text = "usage: glimmet" + Synopsis(Command::Game) + "\n" +
+                       "       glimmet levels dump" + Synopsis(Command::LevelsDump) + "\n" +
+                       "       glimmet --help\n\n" +
+                       "The game in a window; with --headless, without one.\n";
+    Describe(text, Command::Game);
+    text += "\nglimmet levels dump: prints the level list, one JSON object per level and line; "
+            "writes nothing.\n";
+    Describe(text, Command::LevelsDump);
+    return text;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The command line of glimmet: which command runs, with which options. Every option is one row
+// of the table in CommandLine.cpp (name, value, help, the commands that take it, how it is
+// stored); the usage text is made from the same table.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class Command {
+    Game,       // the game: in a window, or headless with --headless
+    LevelsDump, // glimmet levels dump: prints the level list
+    Help,       // --help: prints the usage, exits 0
+};
+
+struct CommandLine {
+    Command command = Command::Game;
+    bool headless = false;
+    bool demo = false;
+    int frames = 600;
+    bool framesGiven = false;
+    int autoFirst = 0; // levels the built-in player plays; 0: none
+    int autoLast = 0;
+    std::optional<std::uint64_t> seed; // none: seeded from the clock
+    std::string screenshot;
+    std::string dataDir;
+    std::string file; // levels dump --file
+};
+
+struct ParsedCommandLine {
+    std::optional<CommandLine> line; // none: a usage error, told in `error`
+    std::string error;
+};
+
+/// args are the arguments after the program's name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+ParsedCommandLine ParseCommandLine(int argc, char** argv);
+
+/// The usage of every command and option.
+std::string UsageText();

@@ -1,0 +1,83 @@
+#include "apps/glimmet/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Refused {
+    std::vector<std::string> args;
+    std::string named; // what the error must name
+};
+
+} // namespace
+
+TEST(CommandLine, AMissingEmptyOrBadValueIsRefusedNamingTheOption) {
+    const Refused cases[] = {
+        {{"--headless", "--frames"}, "--frames needs a value"},
+        {{"--frames", ""}, "--frames needs a value (N), got an empty one"},
+        {{"--frames", " 5"}, "--frames needs a count"},
+        {{"--frames", "5 "}, "--frames needs a count"},
+        {{"--frames", "+5"}, "--frames needs a count"},
+        {{"--frames", "-1"}, "--frames needs a count"},
+        {{"--frames", "10000001"}, "--frames needs a count"},
+        {{"--seed", "0x10"}, "--seed needs a number"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a value (DIR), got an empty one"},
+        {{"--screenshot", ""}, "--screenshot needs a value"},
+        {{"--autoplay", "3-1"}, "--autoplay needs FIRST or FIRST-LAST"},
+        {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
+        {{"levels", "dump", "--file"}, "--file needs a value"},
+        {{"levels", "dump", "--data-dir", ""}, "--data-dir needs a value"},
+        {{"levels", "dump", "--headless"}, "unknown argument \"--headless\""},
+        {{"levels", "dump", "--file", "a", "--data-dir", "b"}, "not both"},
+        {{"levels"}, "unknown command"},
+        {{"--file", "a"}, "unknown argument \"--file\""},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ParsedCommandLine p = ParseCommandLine(c.args);
+        EXPECT_FALSE(p.line);
+        EXPECT_NE(p.error.find(c.named), std::string::npos) << p.error;
+    }
+}
+
+TEST(CommandLine, ValuesAreStoredForTheirCommand) {
+    const ParsedCommandLine game =
+        ParseCommandLine({"--headless", "--frames", "0", "--seed", "7", "--screenshot", "a.png",
+                          "--data-dir", "d", "--autoplay", "2-4"});
+    ASSERT_TRUE(game.line) << game.error;
+    EXPECT_EQ(game.line->command, Command::Game);
+    EXPECT_TRUE(game.line->headless);
+    EXPECT_EQ(game.line->frames, 0);
+    EXPECT_TRUE(game.line->framesGiven);
+    EXPECT_EQ(game.line->seed, 7u);
+    EXPECT_EQ(game.line->screenshot, "a.png");
+    EXPECT_EQ(game.line->dataDir, "d");
+    EXPECT_EQ(game.line->autoFirst, 2);
+    EXPECT_EQ(game.line->autoLast, 4);
+
+    const ParsedCommandLine plain = ParseCommandLine(std::vector<std::string>{});
+    ASSERT_TRUE(plain.line);
+    EXPECT_FALSE(plain.line->seed); // seeded from the clock
+    EXPECT_FALSE(plain.line->framesGiven);
+
+    const ParsedCommandLine dump = ParseCommandLine({"levels", "dump", "--file", "f"});
+    ASSERT_TRUE(dump.line) << dump.error;
+    EXPECT_EQ(dump.line->command, Command::LevelsDump);
+    EXPECT_EQ(dump.line->file, "f");
+}
+
+TEST(CommandLine, HelpWinsAndTheUsageCoversEveryCommandAndOption) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"--frames", "3", "--help", "--bogus"},
+                                                 {"levels", "dump", "--help"}}) {
+        const ParsedCommandLine p = ParseCommandLine(args);
+        ASSERT_TRUE(p.line);
+        EXPECT_EQ(p.line->command, Command::Help);
+    }
+    const std::string usage = UsageText();
+    for (const char* s : {"glimmet levels dump [--data-dir DIR] [--file PATH]", "--headless",
+                          "--demo", "--frames N", "--autoplay FIRST[-LAST]", "--seed S",
+                          "--screenshot FILE.png", "--data-dir DIR", "--help"})
+        EXPECT_NE(usage.find(s), std::string::npos) << s;
+}

@@ -1,0 +1,4 @@
+# The glimmet program itself: exit codes that only the whole process shows.
+add_test(NAME glimmet_screenshot_unwritable
+  COMMAND ${CMAKE_COMMAND} -DGLIMMET=$<TARGET_FILE:glimmet> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cli
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/apps/glimmet/ScreenshotUnwritable.cmake)
