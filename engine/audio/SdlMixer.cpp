@@ -13,22 +13,24 @@ namespace engine {
 namespace {
 bool g_open = false; // SDL_mixer drives a single device
 
-int MixVolume(float volume) {
+float Gain(float volume) {
     if (!(volume > 0)) return 0; // also NaN
-    return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+    return std::min(volume, 1.0f);
 }
 } // namespace
 
-/// One mixer channel. Its chunk points into `buffer`; both are only changed while the channel
-/// is halted, and SDL_mixer halts under its audio lock, so the device never reads a stale one.
+/// One sound being played. The buffer is the clip in the device's format; the audio thread
+/// reads it under the lock.
 struct SdlMixer::Voice {
-    Mix_Chunk chunk{};
     std::shared_ptr<const AudioClip::Samples> buffer;
+    std::size_t position = 0; // next sample (not frame) to play
     SourceKey source = 0;
+    float volume = 1;
     float scale = 1;
     std::uint64_t sequence = 0;
+    bool loop = false;
     bool oneShot = false;
-    bool used = false; // started by us; it may have finished since
+    bool Playing() const { return buffer != nullptr; }
 };
 
 std::unique_ptr<SdlMixer> SdlMixer::Open(const MixerConfig& config, std::string* error) {
@@ -59,94 +61,119 @@ std::unique_ptr<SdlMixer> SdlMixer::Open(const MixerConfig& config, std::string*
         return fail("the audio device offers no 16-bit format");
     }
     g_open = true;
-    return std::unique_ptr<SdlMixer>(new SdlMixer(config, frequency, outChannels));
+    std::unique_ptr<SdlMixer> mixer(new SdlMixer(config, frequency, outChannels));
+    // SDL_mixer's own channels stay unused: the hook fills the whole stream.
+    Mix_AllocateChannels(0);
+    Mix_HookMusic(&SdlMixer::MixCallback, mixer.get());
+    return mixer;
 }
 
 SdlMixer::SdlMixer(const MixerConfig& config, int frequency, int outputChannels)
-    : _config(config), _frequency(frequency), _outputChannels(outputChannels) {
+    : _config(config), _frequency(frequency), _outputChannels(outputChannels),
+      _bus(frequency, outputChannels) {
     _config.initialVoices = std::max(1, _config.initialVoices);
     _config.maxVoices = std::max(_config.initialVoices, _config.maxVoices);
-    Mix_AllocateChannels(_config.initialVoices);
     for (int i = 0; i < _config.initialVoices; ++i)
         _voices.push_back(std::make_unique<Voice>());
 }
 
 SdlMixer::~SdlMixer() {
-    Mix_HaltChannel(-1);
+    Mix_HookMusic(nullptr, nullptr); // waits for the audio thread to leave the callback
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_open = false;
 }
 
-void SdlMixer::Halt(int index) {
-    Voice& v = *_voices[static_cast<std::size_t>(index)];
-    if (!v.used) return;
-    Mix_HaltChannel(index);
-    v.used = false;
-    v.buffer.reset();
+void SdlMixer::MixCallback(void* self, unsigned char* stream, int bytes) {
+    static_cast<SdlMixer*>(self)->Mix(reinterpret_cast<std::int16_t*>(stream),
+                                      bytes / static_cast<int>(sizeof(std::int16_t)));
+}
+
+void SdlMixer::Mix(std::int16_t* out, int samples) {
+    if (samples <= 0) return;
+    const std::size_t n = static_cast<std::size_t>(samples);
+    std::lock_guard<std::mutex> hold(_lock);
+    _sum.assign(n, 0.0f);
+    if (!_paused) {
+        constexpr float kScale = 1.0f / 32768.0f;
+        for (auto& v : _voices) {
+            if (!v->Playing()) continue;
+            const AudioClip::Samples& data = *v->buffer;
+            const float gain = Gain(v->volume * v->scale) * kScale;
+            std::size_t i = 0;
+            while (i < n) {
+                if (v->position >= data.size()) {
+                    if (!v->loop) break;
+                    v->position = 0;
+                }
+                const std::size_t run = std::min(n - i, data.size() - v->position);
+                const std::int16_t* src = data.data() + v->position;
+                for (std::size_t k = 0; k < run; ++k)
+                    _sum[i + k] += static_cast<float>(src[k]) * gain;
+                i += run;
+                v->position += run;
+            }
+            if (v->position >= data.size() && !v->loop) v->buffer.reset();
+        }
+    }
+    _bus.Process(_sum, std::span<std::int16_t>(out, n));
+}
+
+int SdlMixer::VoiceCount() const {
+    std::lock_guard<std::mutex> hold(_lock);
+    return static_cast<int>(_voices.size());
 }
 
 int SdlMixer::FreeVoice() {
     int oldestOneShot = -1;
-    for (int i = 0; i < VoiceCount(); ++i) {
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         const Voice& v = *_voices[static_cast<std::size_t>(i)];
-        if (!v.used || !Mix_Playing(i)) return i;
+        if (!v.Playing()) return i;
         if (v.oneShot && (oldestOneShot < 0 ||
                           v.sequence < _voices[static_cast<std::size_t>(oldestOneShot)]->sequence))
             oldestOneShot = i;
     }
-    if (VoiceCount() < _config.maxVoices) {
-        const int first = VoiceCount();
+    if (static_cast<int>(_voices.size()) < _config.maxVoices) {
+        const int first = static_cast<int>(_voices.size());
         const int count = std::min(_config.maxVoices, first * 2);
-        if (Mix_AllocateChannels(count) == count) {
-            for (int i = first; i < count; ++i)
-                _voices.push_back(std::make_unique<Voice>());
-            return first;
-        }
+        for (int i = first; i < count; ++i)
+            _voices.push_back(std::make_unique<Voice>());
+        return first;
     }
     if (oldestOneShot < 0 && !_warnedFull) {
         _warnedFull = true;
-        Log::Warning("SdlMixer: all " + std::to_string(VoiceCount()) +
-                     " channels hold looping main clips; further sounds are dropped");
+        Log::Warning("SdlMixer: all " + std::to_string(_voices.size()) +
+                     " voices hold looping main clips; further sounds are dropped");
     }
     return oldestOneShot;
 }
 
 void SdlMixer::Start(int index, SourceKey source, const ClipPtr& clip, float volume, float scale,
                      bool loop, bool oneShot) {
-    Halt(index);
     Voice& v = *_voices[static_cast<std::size_t>(index)];
-    v.buffer = clip->ConvertedTo(_frequency, _outputChannels);
-    if (v.buffer->empty()) {
-        v.buffer.reset();
-        return;
-    }
-    v.chunk.allocated = 0;
-    v.chunk.abuf = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(v.buffer->data()));
-    v.chunk.alen = static_cast<Uint32>(v.buffer->size() * sizeof(std::int16_t));
-    v.chunk.volume = MIX_MAX_VOLUME;
+    v.buffer.reset();
+    if (!clip || clip->Empty()) return;
+    auto buffer = clip->ConvertedTo(_frequency, _outputChannels);
+    if (!buffer || buffer->empty()) return;
+    v.buffer = std::move(buffer);
+    v.position = 0;
     v.source = source;
+    v.volume = volume;
     v.scale = scale;
+    v.loop = loop;
     v.oneShot = oneShot;
     v.sequence = ++_sequence;
-    v.used = true;
-    Mix_Volume(index, MixVolume(volume * scale));
-    if (Mix_PlayChannel(index, &v.chunk, loop ? -1 : 0) < 0) {
-        if (!_warnedPlay) {
-            _warnedPlay = true;
-            Log::Warning("SdlMixer: \"" + clip->Name() + "\" did not start: " + Mix_GetError());
-        }
-        v.used = false;
-        v.buffer.reset();
-    }
 }
 
 void SdlMixer::Play(SourceKey source, const ClipPtr& clip, float volume, bool loop) {
     if (!clip) return;
+    // Converting may take a while on the first play: done before the audio thread is held.
+    clip->ConvertedTo(_frequency, _outputChannels);
+    std::lock_guard<std::mutex> hold(_lock);
     int index = -1;
-    for (int i = 0; i < VoiceCount() && index < 0; ++i) {
+    for (int i = 0; i < static_cast<int>(_voices.size()) && index < 0; ++i) {
         const Voice& v = *_voices[static_cast<std::size_t>(i)];
-        if (v.used && !v.oneShot && v.source == source) index = i;
+        if (v.Playing() && !v.oneShot && v.source == source) index = i;
     }
     if (index < 0) index = FreeVoice();
     if (index >= 0) Start(index, source, clip, volume, 1.0f, loop, false);
@@ -154,35 +181,34 @@ void SdlMixer::Play(SourceKey source, const ClipPtr& clip, float volume, bool lo
 
 void SdlMixer::PlayOneShot(SourceKey source, const ClipPtr& clip, float volume, float volumeScale) {
     if (!clip) return;
+    clip->ConvertedTo(_frequency, _outputChannels);
+    std::lock_guard<std::mutex> hold(_lock);
     const int index = FreeVoice();
     if (index >= 0) Start(index, source, clip, volume, volumeScale, false, true);
 }
 
 void SdlMixer::Stop(SourceKey source) {
-    for (int i = 0; i < VoiceCount(); ++i)
-        if (_voices[static_cast<std::size_t>(i)]->source == source) Halt(i);
+    std::lock_guard<std::mutex> hold(_lock);
+    for (auto& v : _voices)
+        if (v->Playing() && v->source == source) v->buffer.reset();
 }
 
 bool SdlMixer::IsPlaying(SourceKey source) const {
-    for (int i = 0; i < VoiceCount(); ++i) {
-        const Voice& v = *_voices[static_cast<std::size_t>(i)];
-        if (v.used && !v.oneShot && v.source == source && Mix_Playing(i)) return true;
-    }
+    std::lock_guard<std::mutex> hold(_lock);
+    for (const auto& v : _voices)
+        if (v->Playing() && !v->oneShot && v->source == source) return true;
     return false;
 }
 
 void SdlMixer::SetVolume(SourceKey source, float volume) {
-    for (int i = 0; i < VoiceCount(); ++i) {
-        const Voice& v = *_voices[static_cast<std::size_t>(i)];
-        if (v.used && v.source == source) Mix_Volume(i, MixVolume(volume * v.scale));
-    }
+    std::lock_guard<std::mutex> hold(_lock);
+    for (auto& v : _voices)
+        if (v->Playing() && v->source == source) v->volume = volume;
 }
 
 void SdlMixer::PauseAll(bool paused) {
-    if (paused)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
+    std::lock_guard<std::mutex> hold(_lock);
+    _paused = paused;
 }
 
 std::unique_ptr<Mixer> OpenMixer(const MixerConfig& config) {

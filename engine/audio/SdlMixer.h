@@ -1,9 +1,13 @@
 #pragma once
-// The mixer on the sound device, through SDL_mixer: one mixer channel per sound, allocated as
-// sounds overlap. Only one can be open at a time (SDL_mixer has one device).
+// The mixer on the sound device, through SDL_mixer's audio thread. The voices are mixed here,
+// in float, and the sum goes through a MasterBus, so that no pile-up of sounds ever clips (SDL
+// mixing would saturate each 16-bit addition). Only one can be open at a time (SDL_mixer has
+// one device).
+#include "engine/audio/MasterBus.h"
 #include "engine/audio/Mixer.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,25 +35,30 @@ public:
     /// The device's format, which clips are converted to.
     int Frequency() const { return _frequency; }
     int OutputChannels() const { return _outputChannels; }
-    /// Mixer channels allocated so far.
-    int VoiceCount() const { return static_cast<int>(_voices.size()); }
+    /// Voices allocated so far.
+    int VoiceCount() const;
 
 private:
     struct Voice;
     SdlMixer(const MixerConfig& config, int frequency, int outputChannels);
-    /// A channel to start a sound on: a silent one, a new one, or the oldest one-shot's.
+    /// A voice to start a sound on: a silent one, a new one, or the oldest one-shot's.
     int FreeVoice();
     void Start(int index, SourceKey source, const ClipPtr& clip, float volume, float scale,
                bool loop, bool oneShot);
-    void Halt(int index);
+    /// The audio thread's work: the voices summed into `out` (16-bit, interleaved).
+    void Mix(std::int16_t* out, int samples);
+    static void MixCallback(void* self, unsigned char* stream, int bytes);
 
     MixerConfig _config;
     int _frequency = 0;
     int _outputChannels = 0;
-    std::vector<std::unique_ptr<Voice>> _voices; // stable addresses: SDL_mixer points at them
+    mutable std::mutex _lock; // the voices, between the main and the audio thread
+    std::vector<std::unique_ptr<Voice>> _voices;
+    std::vector<float> _sum;
+    MasterBus _bus;
+    bool _paused = false;
     std::uint64_t _sequence = 0;
     bool _warnedFull = false;
-    bool _warnedPlay = false;
 };
 
 } // namespace engine
