@@ -58,6 +58,10 @@ const Option kOptions[] = {
      }},
     {"--screenshot", "FILE.png", "headless: write the last frame drawn as a PNG", kGame,
      [](CommandLine& c, const std::string& v, std::string&) { return c.screenshot = v, true; }},
+    {"--stage", "NAME",
+     "headless, with --screenshot: capture a staged moment (specials, falling, pause-blast, "
+     "...) and its deuteranopia view",
+     kGame, [](CommandLine& c, const std::string& v, std::string&) { return c.stage = v, true; }},
     {"--data-dir", "DIR", "keep the level list and preferences in DIR", kGame,
      [](CommandLine& c, const std::string& v, std::string&) { return c.dataDir = v, true; }},
     {"--data-dir", "DIR", "the level list of the game's data directory DIR (the default)", kDump,

@@ -24,7 +24,8 @@ struct CommandLine {
     std::optional<std::uint64_t> seed; // none: seeded from the clock
     std::string screenshot;
     std::string dataDir;
-    std::string file; // levels dump --file
+    std::string file;  // levels dump --file
+    std::string stage; // headless: a staged moment to capture (a tool for looking at the looks)
 };
 
 struct ParsedCommandLine {

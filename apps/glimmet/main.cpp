@@ -1,6 +1,7 @@
 // glimmet: the game in a window; headless with --headless; tools as sub-commands.
 #include "apps/glimmet/CommandLine.h"
 #include "apps/glimmet/DemoScene.h"
+#include "apps/glimmet/Stage.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/backend/Installers.h"
 #include "engine/backend/WindowedRunner.h"
@@ -40,6 +41,7 @@ int RunHeadless(const CommandLine& o) {
     engine::HeadlessRunner runner(config);
     if (!runner.GetRenderer() && !o.screenshot.empty()) return 1;
     BuildScene(runner.GetEngine(), runner.GetRenderer(), o.demo);
+    if (!o.stage.empty()) return RunStage(runner, o.stage, o.screenshot) ? 0 : 1;
     if (!o.screenshot.empty() && o.frames > 0) {
         runner.Run(o.frames - 1);
         runner.ScreenshotNextFrame(o.screenshot);

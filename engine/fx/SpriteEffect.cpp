@@ -106,19 +106,20 @@ void FrozenEffect::DrawLook(DrawList& list, const SpriteQuad& q, float time) {
     const Sprite shape = SilhouetteOf(q.sprite);
     const TextureId dot = SoftDotTexture();
     const float size = std::max(Width(q), Height(q));
-    // A cold rim just outside the sprite, an icy glaze over its own shape, then sparkles that
-    // twinkle one after another.
+    // A cold rim behind the sprite, a light glaze that leaves the item's own colour readable,
+    // then sparkles that twinkle one after another.
+    DrawLayer behind = q.layer;
+    behind.order -= 1;
     Vec2 rim[4];
-    Grow(q, 1.08f, rim);
-    list.SpriteQuad(q.layer, shape, rim, {0.6f, 0.85f, 1.0f, alpha * 0.45f * a}, {0, 0, 1, 1},
-                    BlendMode::Additive);
-    list.SpriteQuad(q.layer, shape, q.corners, {0.55f, 0.8f, 1.0f, alpha * 0.45f * a});
+    Grow(q, 1.1f, rim);
+    list.SpriteQuad(behind, shape, rim, {0.6f, 0.9f, 1.0f, alpha * 0.8f * a});
+    list.SpriteQuad(q.layer, shape, q.corners, {0.7f, 0.9f, 1.0f, alpha * 0.16f * a});
     for (std::uint32_t i = 0; i < 5; ++i) {
         const float u = 0.2f + 0.6f * Hash(seed, 2 * i), v = 0.2f + 0.6f * Hash(seed, 2 * i + 1);
         const float s = std::sin(time * 2.5f + 6.2832f * Hash(seed, 100 + i));
         const float twinkle = s > 0 ? s * s : 0;
-        Dot(list, q.layer, dot, q.At(u, v), size * 0.18f,
-            WithAlpha(Color::White(), alpha * a * twinkle), BlendMode::Additive);
+        Dot(list, q.layer, dot, q.At(u, v), size * 0.14f,
+            WithAlpha(Color::White(), alpha * a * twinkle * 0.8f), BlendMode::Additive);
     }
 }
 
@@ -132,19 +133,20 @@ void BurningEffect::DrawLook(DrawList& list, const SpriteQuad& q, float time) {
     const float phase = seed * 10.0f;
     const float pulse =
         0.6f + 0.25f * std::sin(time * 9.0f + phase) + 0.1f * std::sin(time * 23.0f);
-    // A glow wider than the sprite, its own shape warmed, then flames rising off it.
-    Dot(list, q.layer, dot, q.At(0.5f, 0.5f), size * 1.6f, {1.0f, 0.42f, 0.08f, alpha * a * pulse},
+    // The glow and the hot halo burn behind the sprite, so that its own colour stays as it is;
+    // only small flames lick up over its edge.
+    DrawLayer behind = q.layer;
+    behind.order -= 1;
+    Dot(list, behind, dot, q.At(0.5f, 0.5f), size * 1.5f, {1.0f, 0.42f, 0.08f, alpha * a * pulse},
         BlendMode::Additive);
     Vec2 halo[4];
-    Grow(q, 1.12f + 0.04f * pulse, halo);
-    list.SpriteQuad(q.layer, shape, halo, {1.0f, 0.5f, 0.1f, alpha * 0.5f * a * pulse},
-                    {0, 0, 1, 1}, BlendMode::Additive);
-    list.SpriteQuad(q.layer, shape, q.corners, {1.0f, 0.55f, 0.15f, alpha * 0.3f * a});
-    for (std::uint32_t i = 0; i < 6; ++i) {
+    Grow(q, 1.14f + 0.04f * pulse, halo);
+    list.SpriteQuad(behind, shape, halo, {1.0f, 0.45f, 0.1f, alpha * 0.9f * a}, {0, 0, 1, 1});
+    for (std::uint32_t i = 0; i < 5; ++i) {
         const float t = std::fmod(time * 1.3f + Hash(seed, 200 + i), 1.0f); // 0..1 up the flame
-        const float u = 0.2f + 0.6f * Hash(seed, 300 + i);
-        const Color c{1.0f, 0.85f - 0.6f * t, 0.2f * (1 - t), alpha * a * (1 - t)};
-        Dot(list, q.layer, dot, q.At(u, 0.25f + 0.95f * t), size * (0.4f - 0.25f * t), c,
+        const float u = 0.15f + 0.7f * Hash(seed, 300 + i);
+        const Color c{1.0f, 0.85f - 0.6f * t, 0.2f * (1 - t), alpha * a * (1 - t) * 0.8f};
+        Dot(list, q.layer, dot, q.At(u, 0.75f + 0.5f * t), size * (0.22f - 0.14f * t), c,
             BlendMode::Additive);
     }
 }

@@ -214,21 +214,22 @@ engine::Image DrawBomb() {
 
 namespace {
 
-// Double arrow along the x axis through the item's centre, turned when `degrees` is 90.
+// Double arrow along the x axis through the item's centre, turned when `degrees` is 90. A thin
+// shaft and heads out at the rim leave most of the item (its colour and shape) in view.
 void PaintStripe(Canvas& c, float degrees) {
     const Vec2 at = kCentre;
     auto turned = [&](const Shape& s) { return s.Rotated(degrees, at); };
-    const Shape shaft = turned(Box(Rect{24, at.y - 6, 104, at.y + 6}, 6));
+    const Shape shaft = turned(Box(Rect{26, at.y - 3.5f, 102, at.y + 3.5f}, 3.5f));
     const Shape left =
-        turned(Polygon({{4, at.y}, {30, at.y - 17}, {26, at.y}, {30, at.y + 17}}).Grown(2));
+        turned(Polygon({{4, at.y}, {28, at.y - 15}, {24, at.y}, {28, at.y + 15}}).Grown(1.5f));
     const Shape right =
-        turned(Polygon({{124, at.y}, {98, at.y - 17}, {102, at.y}, {98, at.y + 17}}).Grown(2));
+        turned(Polygon({{124, at.y}, {100, at.y - 15}, {104, at.y}, {100, at.y + 15}}).Grown(1.5f));
     const Shape arrow = shaft | left | right;
-    c.Shadow(arrow, Color::Hex(0xFFFFFF, 0.8f), 8, {}, 3);
-    c.Fill(arrow, Color::Hex(0x1B2A6B, 0.85f), 2.5f);
+    c.Shadow(arrow, Color::Hex(0xFFFFFF, 0.45f), 5, {}, 2);
+    c.Fill(arrow, Color::Hex(0x1B2A6B, 0.9f), 2.0f);
     const Paint fill =
-        degrees == 0 ? Paint::Linear({0, at.y - 17}, {0, at.y + 17}, kWhite, Color::Hex(0xBFEFFF))
-                     : Paint::Linear({at.x - 17, 0}, {at.x + 17, 0}, kWhite, Color::Hex(0xBFEFFF));
+        degrees == 0 ? Paint::Linear({0, at.y - 15}, {0, at.y + 15}, kWhite, Color::Hex(0xBFEFFF))
+                     : Paint::Linear({at.x - 15, 0}, {at.x + 15, 0}, kWhite, Color::Hex(0xBFEFFF));
     c.Fill(arrow, fill);
 }
 

@@ -1,0 +1,153 @@
+#include "apps/glimmet/Stage.h"
+
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Png.h"
+#include "game/board/Fruit.h"
+#include "game/board/GlimmetScript.h"
+#include "game/levels/GodScript.h"
+#include "game/levels/Map.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+struct Cell {
+    int x, y;
+};
+
+struct Stage {
+    engine::HeadlessRunner& runner;
+
+    GodScript& God() { return *GodScript::Instance; }
+    GlimmetScript& Board() { return *GlimmetScript::Instance; }
+    void Run(int frames) { runner.Run(frames); }
+
+    /// Level `number` started from its button's call, past its start delay, items at rest.
+    Map& Play(int number, int restFrames = 150) {
+        Map& level = God().Levels()[static_cast<std::size_t>(number - 1)];
+        level.Locked = false;
+        God().PlayLevel(&level, false);
+        Run(restFrames);
+        return level;
+    }
+    engine::Vec2 ScreenOf(Cell c) {
+        return engine::Camera::Main()->WorldToScreen(
+            Fruit::FruitMap[c.x][c.y]->Owner().Position().XY());
+    }
+    /// Gives the cells the colour of the first one, so that they make a chain.
+    void OneColour(const std::vector<Cell>& path) {
+        for (const Cell& c : path)
+            Fruit::FruitMap[c.x][c.y]->ColorId = Fruit::FruitMap[path[0].x][path[0].y]->ColorId;
+    }
+    /// Presses on the first cell and slides over the others, one frame each; still held.
+    void Draw(const std::vector<Cell>& path) {
+        runner.PointerDown(ScreenOf(path[0]));
+        runner.Step();
+        for (const Cell& c : path) {
+            runner.PointerMove(ScreenOf(c));
+            runner.Step();
+        }
+    }
+    void Release(Cell at) {
+        runner.PointerUp(ScreenOf(at));
+        runner.Step();
+    }
+};
+
+std::vector<Cell> Snake(int length) {
+    std::vector<Cell> path;
+    for (int i = 0; i < length; ++i) {
+        const int row = i / 7, col = i % 7;
+        path.push_back({row % 2 == 0 ? col : 6 - col, row});
+    }
+    return path;
+}
+
+// How a deuteranope sees the picture (the full-severity matrix of Machado, Oliveira and
+// Fernandes, 2009, applied in linear RGB).
+engine::Image Deuteranopia(const engine::Image& in) {
+    static const float m[3][3] = {{0.367322f, 0.860646f, -0.227968f},
+                                  {0.280085f, 0.672501f, 0.047413f},
+                                  {-0.011820f, 0.042940f, 0.968881f}};
+    auto linear = [](std::uint8_t v) {
+        const float c = v / 255.0f;
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    auto encode = [](float c) {
+        c = std::fmin(1.0f, std::fmax(0.0f, c));
+        c = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f;
+        return static_cast<std::uint8_t>(std::lround(c * 255.0f));
+    };
+    engine::Image out = in;
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x) {
+            engine::Rgba8 p = in.At(x, y);
+            const float rgb[3] = {linear(p.r), linear(p.g), linear(p.b)};
+            float o[3];
+            for (int i = 0; i < 3; ++i)
+                o[i] = m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2];
+            p.r = encode(o[0]);
+            p.g = encode(o[1]);
+            p.b = encode(o[2]);
+            out.Set(x, y, p);
+        }
+    return out;
+}
+
+} // namespace
+
+const char* StageNames() {
+    return "specials, falling, pause-blast";
+}
+
+bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
+              const std::string& screenshot) {
+    Stage s{runner};
+    s.Run(3);
+    if (!GodScript::Instance) {
+        std::fprintf(stderr, "glimmet: the start scene has no menu controller\n");
+        return false;
+    }
+    if (name == "specials") {
+        // Every special on a board at rest, on items of every colour.
+        Map& level = s.God().Levels()[5];
+        level.Freeze = 6;
+        level.Power1 = 4;
+        level.Power2 = 4;
+        level.Power3 = 3;
+        s.Play(6);
+    } else if (name == "falling") {
+        // A long chain goes; the columns fall and new items come in from above.
+        s.Play(2);
+        const auto path = Snake(12);
+        s.OneColour(path);
+        s.Draw(path);
+        s.Release(path.back());
+        s.Run(14);
+    } else if (name == "pause-blast") {
+        // A bomb goes off in a long chain and the player pauses while it blasts.
+        s.Play(2);
+        const auto path = Snake(9);
+        s.OneColour(path);
+        Fruit::FruitMap[3][0]->ItemType = boosterItemTypes::Bomb;
+        s.Draw(path);
+        s.Release(path.back());
+        s.Run(4);
+        s.Board().Pause(true);
+        s.Run(6);
+    } else {
+        std::fprintf(stderr, "glimmet: no stage \"%s\" (stages: %s)\n", name.c_str(), StageNames());
+        return false;
+    }
+    if (!runner.Screenshot(screenshot)) return false;
+    // Beside it, the same frame as a deuteranope sees it.
+    std::filesystem::path seen(screenshot);
+    seen.replace_filename(seen.stem().string() + "-deuteranopia.png");
+    const auto picture = engine::ReadPng(screenshot);
+    return picture && engine::WritePng(Deuteranopia(*picture), seen);
+}
