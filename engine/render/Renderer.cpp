@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClipArea.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Png.h"
 
@@ -210,7 +211,10 @@ void Renderer::RenderFrame() {
     _list.SetView(view);
     for (Drawable* d : _engine.FindAll<Drawable>()) {
         _list.BeginSource(d->CreationIndex());
+        const ClipArea* clip = ClipArea::Around(d->Owner());
+        if (clip) _list.PushClip(clip->ScreenRect(view));
         d->Submit(_list);
+        if (clip) _list.PopClip();
     }
     DrawCommands(_list);
     SDL_RenderSetClipRect(_device, nullptr);

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClipArea.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -179,6 +180,10 @@ Object* BuildBoard(Engine& e, const GameSprites& sprites, Object* panelTop) {
 
     Object* fruits = e.CreateObject("Fruits", root);
     fruits->SetLocalPosition({0, BoardLayout::kParentY, 0});
+    // Items show only inside the board's frame: new ones come in at its top edge.
+    auto* frame = fruits->AddComponent<ClipArea>();
+    frame->offset = {0, BoardLayout::RestLocalY(3)};
+    frame->size = {4.8f, 4.8f};
     Object* effects = e.CreateObject("Effects", root);
 
     // Floor and outer walls, beside the items' parent (whose children all go at a level start);

@@ -28,7 +28,7 @@ template <class T, class F> std::function<void()> Call(T* target, F f) {
     };
 }
 
-inline constexpr engine::Color kPanel{0.16f, 0.13f, 0.30f, 0.96f};
+inline constexpr engine::Color kPanel{0.16f, 0.13f, 0.30f, 1.0f}; // opaque: nothing shows through
 inline constexpr engine::Color kAccent{1.0f, 0.72f, 0.18f, 1.0f};
 inline constexpr engine::Color kButton{0.33f, 0.62f, 1.0f, 1.0f};
 inline constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
