@@ -47,7 +47,7 @@ protected:
     bool Disintegrating() const;
 };
 
-/// Ice: the sprite turns bluish under a frosty glaze with a few twinkling sparkles.
+/// Ice: a cold rim around the sprite, a light glaze that keeps its colour, twinkling sparkles.
 class FrozenEffect : public SpriteEffect {
 public:
     Kind EffectKind() const override { return Kind::Frozen; }
@@ -56,7 +56,7 @@ protected:
     void DrawLook(DrawList& list, const SpriteQuad& quad, float time) override;
 };
 
-/// Fire: a pulsing orange glow around the sprite, warmer colours and flickering flames.
+/// Fire: a pulsing orange glow and halo behind the sprite (its colour stays), small flames.
 class BurningEffect : public SpriteEffect {
 public:
     Kind EffectKind() const override { return Kind::Burning; }

@@ -83,25 +83,31 @@ protected:
     SpriteRenderer* sprite = nullptr;
 };
 
-TEST_F(EffectDrawTest, FrozenTurnsTheSpriteBluish) {
+// Both looks mark the sprite without hiding its own colour: most of the look lies around it.
+TEST_F(EffectDrawTest, FrozenGlazesTheSpriteLightlyInsideAColdRim) {
     const Image plain = Frame();
     object->AddComponent<FrozenEffect>();
     const Image frozen = Frame();
     EXPECT_GT(Differing(plain, frozen), 3000);
     const Mean before = MeanOf(plain, 64, 64, 136, 136), after = MeanOf(frozen, 64, 64, 136, 136);
-    EXPECT_GT(after.b / after.r, before.b / before.r + 0.2);
+    EXPECT_GT(after.b / after.r, before.b / before.r + 0.05) << "a little bluer";
+    EXPECT_LT(after.b / after.r, before.b / before.r + 0.19) << "still its own colour";
+    const Mean rim = MeanOf(frozen, 56, 96, 60, 104); // just left of the sprite's square
+    EXPECT_GT(rim.b, rim.r + 60) << "the rim is cold";
 }
 
-TEST_F(EffectDrawTest, BurningWarmsTheSpriteAndGlowsAroundIt) {
+TEST_F(EffectDrawTest, BurningGlowsAroundTheSpriteAndLeavesItsColour) {
     const Image plain = Frame();
     object->AddComponent<BurningEffect>();
     const Image burning = Frame();
     EXPECT_GT(Differing(plain, burning), 3000);
-    const Mean before = MeanOf(plain, 64, 64, 136, 136), after = MeanOf(burning, 64, 64, 136, 136);
-    EXPECT_GT(after.r / after.b, before.r / before.b + 0.2);
-    // The glow reaches beyond the sprite's square.
+    const Mean before = MeanOf(plain, 80, 80, 120, 120), after = MeanOf(burning, 80, 80, 120, 120);
+    EXPECT_NEAR(after.r / after.b, before.r / before.b, 0.15) << "the middle keeps its colour";
+    // The glow reaches beyond the sprite's square, warm.
     EXPECT_EQ(NotBackground(plain, 40, 90, 58, 110), 0);
     EXPECT_GT(NotBackground(burning, 40, 90, 58, 110), 100);
+    const Mean glow = MeanOf(burning, 50, 96, 58, 104);
+    EXPECT_GT(glow.r, glow.b + 60);
 }
 
 TEST_F(EffectDrawTest, TheLooksFollowTheirAmountAndGoWithTheEffect) {
