@@ -107,6 +107,10 @@ const char* StageNames() {
 
 bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
               const std::string& screenshot) {
+    if (screenshot.empty()) {
+        std::fprintf(stderr, "glimmet: --stage needs --screenshot FILE.png\n");
+        return false;
+    }
     Stage s{runner};
     s.Run(3);
     if (!GodScript::Instance) {
