@@ -1,0 +1,112 @@
+// A lookup against a hostile server, with the real HTTP client, while the engine runs headless:
+// every run ends within the client's time-outs and no frame waits for the network.
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "game/ads/LocationService.h"
+#include "platform/analytics/RecordingAnalytics.h"
+#include "platform/http/CurlHttpClient.h"
+#include "tests/support/LoopbackServer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::LoopbackServer;
+using Torvane::Main::App::LocationService;
+using Torvane::Main::App::LocationServiceSettings;
+
+/// Owns a lookup and starts it on its first frame, as the ads manager does.
+class LookupHost : public engine::Component {
+public:
+    explicit LookupHost(std::string base)
+        : service(
+              std::make_unique<LocationService>(LocationServiceSettings{base, base, base, ""})) {}
+    std::unique_ptr<LocationService> service;
+    engine::RoutineId run;
+
+protected:
+    void OnFirstFrame() override { run = StartRoutine(service->GetIpCountry(1, 3)); }
+};
+
+struct Figures {
+    std::chrono::microseconds longestFrame{0};
+    std::chrono::milliseconds wall{0};
+    long frames = 0;
+};
+
+/// Steps frames back to back (a short nap between them, the rest of a 60 Hz frame being free)
+/// until the lookup has ended.
+Figures Measure(const std::string& base, const platform::HttpLimits& limits) {
+    engine::HeadlessConfig config;
+    config.withRenderer = false;
+    engine::HeadlessRunner runner(config);
+    platform::CurlHttpClient http(limits);
+    runner.GetEngine().SetService<platform::HttpClient>(&http);
+    auto* host = runner.GetEngine().CreateObject("ads")->AddComponent<LookupHost>(base);
+
+    Figures f;
+    const auto start = std::chrono::steady_clock::now();
+    runner.Step(); // the first frame starts the lookup
+    while (host->IsRoutineRunning(host->run) && std::chrono::steady_clock::now() - start < 30s) {
+        const auto before = std::chrono::steady_clock::now();
+        runner.Step();
+        f.longestFrame =
+            std::max(f.longestFrame, std::chrono::duration_cast<std::chrono::microseconds>(
+                                         std::chrono::steady_clock::now() - before));
+        ++f.frames;
+        std::this_thread::sleep_for(500us);
+    }
+    f.wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    EXPECT_FALSE(host->IsRoutineRunning(host->run));
+    EXPECT_FALSE(host->service->IsWorking());
+    runner.GetEngine().SetService<platform::HttpClient>(nullptr);
+    return f;
+}
+
+TEST(LocationFrames, NoFrameWaitsForAHostileServer) {
+    platform::HttpLimits limits;
+    limits.connectTimeout = 250ms;
+    limits.totalTimeout = 500ms;
+    limits.maxBodyBytes = 4096;
+    struct Case {
+        const char* name;
+        LoopbackServer::Behaviour behaviour;
+    };
+    const Case cases[] = {
+        {"silent", LoopbackServer::Silent()},
+        {"one byte a second", LoopbackServer::Trickle(1000)},
+        {"endless body", LoopbackServer::Endless()},
+        {"early close", LoopbackServer::EarlyClose()},
+        {"redirect loop", LoopbackServer::Redirect("/")},
+        {"HTTP 500", LoopbackServer::Reply(500, "ip<br>DE<br>")},
+    };
+    engine::LogCapture quiet;
+    platform::RecordingAnalytics events;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(c.behaviour);
+        const Figures f = Measure(server.Base(), limits);
+        EXPECT_LT(f.longestFrame, 20ms);
+        // Three attempts, each at most the total time-out, besides the waits of game time.
+        EXPECT_LE(f.wall, 3 * limits.totalTimeout + 1s);
+        EXPECT_GE(server.RequestCount(), 3);
+        std::printf("[ figures  ] %-18s longest frame %6lld us, %6ld frames, %5lld ms\n", c.name,
+                    static_cast<long long>(f.longestFrame.count()), f.frames,
+                    static_cast<long long>(f.wall.count()));
+    }
+    const Figures refused =
+        Measure("http://127.0.0.1:" + std::to_string(testsupport::RefusedPort()), limits);
+    EXPECT_LT(refused.longestFrame, 20ms);
+    std::printf("[ figures  ] %-18s longest frame %6lld us, %6ld frames, %5lld ms\n", "refused",
+                static_cast<long long>(refused.longestFrame.count()), refused.frames,
+                static_cast<long long>(refused.wall.count()));
+    EXPECT_EQ(events.Count(LocationService::Tag), 7);
+}
+
+} // namespace
