@@ -93,8 +93,9 @@ TEST(LocationFrames, NoFrameWaitsForAHostileServer) {
         LoopbackServer server(c.behaviour);
         const Figures f = Measure(server.Base(), limits);
         EXPECT_LT(f.longestFrame, 20ms);
-        // Three attempts, each at most the total time-out, besides the waits of game time.
-        EXPECT_LE(f.wall, 3 * limits.totalTimeout + 1s);
+        // Three attempts of at most the total time-out each, and some 850 frames of waiting
+        // between them (wall time depends on the machine's load; a hang would be 60 s).
+        EXPECT_LE(f.wall, 3 * limits.totalTimeout + 5s);
         EXPECT_GE(server.RequestCount(), 3);
         std::printf("[ figures  ] %-18s longest frame %6lld us, %6ld frames, %5lld ms\n", c.name,
                     static_cast<long long>(f.longestFrame.count()), f.frames,
