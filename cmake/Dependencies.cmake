@@ -4,6 +4,7 @@ find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(box2d REQUIRED CONFIG)
 find_package(pugixml REQUIRED CONFIG)
 find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED) # tests only: a local TLS server
 find_package(ZLIB REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
