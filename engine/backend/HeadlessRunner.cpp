@@ -12,6 +12,7 @@ EngineConfig MakeEngineConfig(const HeadlessConfig& c) {
     e.screenHeight = c.screenHeight;
     e.systemLanguage = c.systemLanguage;
     e.debugBuild = c.debugBuild;
+    e.logAlways = c.logAlways;
     return e;
 }
 } // namespace

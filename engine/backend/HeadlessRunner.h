@@ -23,6 +23,8 @@ struct HeadlessConfig {
     int screenHeight = 1920;
     std::string systemLanguage = "English";
     bool debugBuild = kDebugBuild;
+    /// Keep the log on in a player build too.
+    bool logAlways = false;
     /// Draw every frame (as a window would) instead of only the frames that are captured.
     bool renderEveryFrame = false;
     /// Without a renderer nothing is drawn and screenshots fail (logged).

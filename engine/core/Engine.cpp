@@ -22,8 +22,13 @@ Engine* Engine::Current() {
     return g_current;
 }
 
+std::uint32_t CurrentRunId() {
+    return g_current ? g_current->_serial : 0;
+}
+
 Engine::Engine(EngineConfig config)
-    : _config(std::move(config)), _previous(g_current), _serial(++g_engineSerial) {
+    : _config(std::move(config)), _previous(g_current), _serial(++g_engineSerial),
+      _logWasEnabled(Log::Enabled()) {
     _random.Seed(_config.seed);
     _effectsRandom.Seed(_config.seed ^ 0x5DEECE66Dull);
     _slots.emplace_back(); // index 0 stays unused
@@ -37,6 +42,7 @@ Engine::~Engine() {
     Flush();
     _scheduler.StopAll();
     if (g_current == this) g_current = _previous;
+    Log::SetEnabled(_logWasEnabled); // the game may have switched it for its run
 }
 
 SlotId Engine::AllocateSlot(Entity* e) {

@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunStatic.h"
 #include "engine/core/Services.h"
 #include "engine/core/System.h"
 #include "engine/core/Template.h"
@@ -39,6 +40,8 @@ struct EngineConfig {
     int screenHeight = 1920;
     std::string systemLanguage = "English";
     bool debugBuild = kDebugBuild;
+    /// Keep the log on in a player build too (--log; tests that read log lines).
+    bool logAlways = false;
 };
 
 class Engine {
@@ -117,6 +120,8 @@ public:
     const std::string& SystemLanguage() const { return _config.systemLanguage; }
     void SetSystemLanguage(std::string language) { _config.systemLanguage = std::move(language); }
     bool IsDebugBuild() const { return _config.debugBuild; }
+    /// Whether the game should keep its log on: a debug build, or one asked to log.
+    bool LogWanted() const { return _config.debugBuild || _config.logAlways; }
 
     /// Systems are driven in the order they were added; the engine does not own them.
     void AddSystem(System* system);
@@ -130,6 +135,7 @@ public:
 private:
     friend class Object;
     friend class Component;
+    friend std::uint32_t CurrentRunId();
     struct Slot {
         Entity* entity = nullptr;
         std::uint32_t generation = 1;
@@ -191,6 +197,7 @@ private:
     float _deltaTime = 0;
     bool _inFrame = false;
     bool _quitRequested = false;
+    bool _logWasEnabled;
     std::vector<std::string> _openedUrls;
     std::function<void(const std::string&)> _urlOpener;
 };

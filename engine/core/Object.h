@@ -16,11 +16,16 @@ class Engine;
 
 class Object : public Entity {
 public:
+    /// The name of an object made without one in mind.
+    static constexpr const char* kDefaultName = "New Object";
+
     ~Object() override;
 
     Engine& Host() const { return *_engine; }
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
+    /// The printable form: the name and the kind, "name (engine.Object)".
+    std::string ToString() const { return _name + " (engine.Object)"; }
 
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const;

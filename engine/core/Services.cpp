@@ -27,6 +27,9 @@ void Application::OpenURL(const std::string& url) {
 bool Application::IsDebugBuild() {
     return Engine::Current() && Engine::Current()->IsDebugBuild();
 }
+bool Application::LogWanted() {
+    return Engine::Current() && Engine::Current()->LogWanted();
+}
 
 int Screen::Width() {
     return Engine::Current() ? Engine::Current()->ScreenWidth() : 0;

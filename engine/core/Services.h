@@ -29,6 +29,8 @@ public:
     /// Opens a web address in the system browser (recorded only, when headless).
     static void OpenURL(const std::string& url);
     static bool IsDebugBuild();
+    /// A debug build, or a player build started with --log.
+    static bool LogWanted();
 };
 
 class Screen {

@@ -15,6 +15,7 @@
 #include "game/board/GlimmetScript.h"
 #include "game/board/StarUi.h"
 #include "game/levels/GodScript.h"
+#include "game/scene/AppScene.h"
 #include "game/scene/BoardScene.h"
 #include "game/scene/GameSprites.h"
 #include "game/scene/LevelButtons.h"
@@ -96,6 +97,7 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     const GameSprites sprites = GameSprites::Build(textures);
     const GameSprites& s = sprites;
 
+    BuildApplication(e, s);
     BuildAudio(e);
 
     // The play background lies behind the board; the rest of the UI over it.

@@ -44,7 +44,7 @@ protected:
                              InstallGameServices(dataDir)};
         runner = std::make_unique<engine::HeadlessRunner>(config);
         BuildStartScene(runner->GetEngine(), nullptr);
-        Run(3);
+        Run(6); // the loading screen covers the menu up to the sixth frame
     }
     void Run(int frames) { runner->Run(frames); }
     engine::Engine& E() { return runner->GetEngine(); }

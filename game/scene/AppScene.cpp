@@ -1,0 +1,46 @@
+#include "game/scene/AppScene.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
+#include "game/app/MainGame.h"
+#include "game/app/MyApp.h"
+#include "game/scene/GameSprites.h"
+#include "game/scene/UiKit.h"
+
+using namespace engine;
+
+namespace {
+
+Template MainGameTemplate() {
+    return {"MainGame", [](Engine& e) {
+                Object* o = e.CreateObject("MainGame");
+                o->AddComponent<Torvane::GameLayer::MainGame>();
+                return o;
+            }};
+}
+
+} // namespace
+
+void BuildApplication(Engine& e, const GameSprites& s) {
+    // Shown by the application object when it is created; off until then.
+    Object* loading = e.CreateObject("CanvasLoading");
+    auto* canvas = loading->AddComponent<Canvas>();
+    canvas->sortingOrder = 1000; // over every window, and it takes the presses meanwhile
+    ui::Image(e, loading, "Background", s.Get("menu_background"), {0, 0}, {1080, 1920})
+        ->raycastTarget = true;
+    ui::Image(e, loading, "Logo", s.Get("title"), {0, 200}, {900, 360});
+    loading->SetActive(false);
+
+    Object* cameraObject = e.CreateObject("CameraLoading");
+    cameraObject->SetLocalPosition({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->isMain = false; // it stands beside the loading canvas; the board keeps the main one
+    cameraObject->SetActive(false);
+
+    auto* app = e.CreateObject("MyApp")->AddComponent<Torvane::Main::App::MyApp>();
+    app->_canvasLoading = canvas;
+    app->_cameraLoading = camera;
+    app->_mainGamePrefab = MainGameTemplate();
+}

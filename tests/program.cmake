@@ -1,0 +1,2 @@
+# Some of the game's tests run the real program (build/glimmet): build it with them.
+add_dependencies(game_tests glimmet)
