@@ -68,6 +68,8 @@ const Option kOptions[] = {
      [](CommandLine& c, const std::string& v, std::string&) { return c.dataDir = v, true; }},
     {"--file", "PATH", "one level list file", kDump,
      [](CommandLine& c, const std::string& v, std::string&) { return c.file = v, true; }},
+    {"--log", "", "write the game's log to stderr (a player build is silent without it)",
+     kGame | kDump, [](CommandLine& c, const std::string&, std::string&) { return c.log = true; }},
 };
 
 const Option* Find(std::string_view name, Command command) {

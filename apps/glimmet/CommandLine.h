@@ -26,6 +26,7 @@ struct CommandLine {
     std::string dataDir;
     std::string file;  // levels dump --file
     std::string stage; // headless: a staged moment to capture (a tool for looking at the looks)
+    bool log = false;  // --log: the log on in a player build too
 };
 
 struct ParsedCommandLine {

@@ -20,6 +20,12 @@
 
 namespace {
 
+// A failed screenshot is the command's own error: told on stderr even when the log is off.
+int ScreenshotFailed(const std::string& path) {
+    std::fprintf(stderr, "glimmet: screenshot \"%s\" not written\n", path.c_str());
+    return 1;
+}
+
 // A player gets fresh boards every run, and a fresh data directory its own levels; a given seed
 // replays one.
 std::uint64_t Seed(const CommandLine& o) {
@@ -36,10 +42,11 @@ void BuildScene(engine::Engine& e, engine::Renderer* renderer, bool demo) {
 int RunHeadless(const CommandLine& o) {
     engine::HeadlessConfig config;
     config.seed = Seed(o);
+    config.logAlways = o.log;
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir)};
     engine::HeadlessRunner runner(config);
-    if (!runner.GetRenderer() && !o.screenshot.empty()) return 1;
+    if (!runner.GetRenderer() && !o.screenshot.empty()) return ScreenshotFailed(o.screenshot);
     BuildScene(runner.GetEngine(), runner.GetRenderer(), o.demo);
     if (!o.stage.empty()) return RunStage(runner, o.stage, o.screenshot) ? 0 : 1;
     if (!o.screenshot.empty() && o.frames > 0) {
@@ -48,10 +55,11 @@ int RunHeadless(const CommandLine& o) {
         runner.Run(1);
         // A capture still pending was never drawn (the game quit first).
         if (runner.GetRenderer()->CapturesFailed() > 0 || runner.GetRenderer()->CapturePending())
-            return 1;
+            return ScreenshotFailed(o.screenshot);
     } else {
         runner.Run(o.frames);
-        if (!o.screenshot.empty() && !runner.Screenshot(o.screenshot)) return 1;
+        if (!o.screenshot.empty() && !runner.Screenshot(o.screenshot))
+            return ScreenshotFailed(o.screenshot);
     }
     if (!o.screenshot.empty()) engine::Log::Info("screenshot written to " + o.screenshot);
     return 0;
@@ -80,10 +88,11 @@ int RunAutoplayHeadless(const CommandLine& o) {
     engine::HeadlessConfig config;
     config.seed = Seed(o);
     config.withRenderer = !o.screenshot.empty();
+    config.logAlways = o.log;
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir)};
     engine::HeadlessRunner runner(config);
-    if (!o.screenshot.empty() && !runner.GetRenderer()) return 1;
+    if (!o.screenshot.empty() && !runner.GetRenderer()) return ScreenshotFailed(o.screenshot);
     BuildScene(runner.GetEngine(), runner.GetRenderer(), false);
     AutoPlayer player(runner.GetEngine(), o.autoFirst, o.autoLast);
     player.OnResult = PrintResult;
@@ -91,7 +100,7 @@ int RunAutoplayHeadless(const CommandLine& o) {
         // Stop at frame N (or when the player is done, if sooner) and capture what shows.
         if (o.frames > 0) PlayHeadless(runner, player, o.frames);
         if (!o.screenshot.empty()) {
-            if (!runner.Screenshot(o.screenshot)) return 1;
+            if (!runner.Screenshot(o.screenshot)) return ScreenshotFailed(o.screenshot);
             engine::Log::Info("screenshot written to " + o.screenshot);
         }
         return player.Failed() ? 1 : 0;
@@ -103,6 +112,7 @@ int RunAutoplayHeadless(const CommandLine& o) {
 int RunWindowed(const CommandLine& o) {
     engine::WindowConfig config;
     config.engine.seed = Seed(o);
+    config.engine.logAlways = o.log;
     config.installers = {engine::InstallPhysics(), engine::InstallAudio(),
                          InstallGameServices(o.dataDir)};
     std::unique_ptr<AutoPlayer> player;
@@ -135,6 +145,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const CommandLine& o = *parsed.line;
+    // A player build is silent unless asked; the game's application object keeps it so.
+    engine::Log::SetEnabled(engine::kDebugBuild || o.log);
     switch (o.command) {
     case Command::Help:
         std::fputs(UsageText().c_str(), stdout);

@@ -44,7 +44,7 @@ TEST(CommandLine, AMissingEmptyOrBadValueIsRefusedNamingTheOption) {
 TEST(CommandLine, ValuesAreStoredForTheirCommand) {
     const ParsedCommandLine game =
         ParseCommandLine({"--headless", "--frames", "0", "--seed", "7", "--screenshot", "a.png",
-                          "--data-dir", "d", "--autoplay", "2-4"});
+                          "--data-dir", "d", "--autoplay", "2-4", "--log"});
     ASSERT_TRUE(game.line) << game.error;
     EXPECT_EQ(game.line->command, Command::Game);
     EXPECT_TRUE(game.line->headless);
@@ -55,11 +55,13 @@ TEST(CommandLine, ValuesAreStoredForTheirCommand) {
     EXPECT_EQ(game.line->dataDir, "d");
     EXPECT_EQ(game.line->autoFirst, 2);
     EXPECT_EQ(game.line->autoLast, 4);
+    EXPECT_TRUE(game.line->log);
 
     const ParsedCommandLine plain = ParseCommandLine(std::vector<std::string>{});
     ASSERT_TRUE(plain.line);
     EXPECT_FALSE(plain.line->seed); // seeded from the clock
     EXPECT_FALSE(plain.line->framesGiven);
+    EXPECT_FALSE(plain.line->log);
 
     const ParsedCommandLine dump = ParseCommandLine({"levels", "dump", "--file", "f"});
     ASSERT_TRUE(dump.line) << dump.error;
