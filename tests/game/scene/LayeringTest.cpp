@@ -29,7 +29,7 @@ protected:
                              InstallGameServices(dataDir)};
         runner = std::make_unique<engine::HeadlessRunner>(config);
         BuildStartScene(runner->GetEngine(), &runner->GetRenderer()->Textures());
-        runner->Run(3);
+        runner->Run(6); // the loading screen covers everything up to the sixth frame
     }
     ~LayeringTest() override {
         runner.reset();
