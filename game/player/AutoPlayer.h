@@ -3,7 +3,7 @@
 // physics) and plays a range of levels through pointer events only, as a person would: the
 // main menu's Play, the level pages, the level button, the tutorial press, chains drawn item by
 // item, the result window's buttons. It calls no game operation.
-#include "game/player/ChainSearch.h"
+#include "game/board/ChainSearch.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "game/player/ChainSearch.h"
+#include "game/board/ChainSearch.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,0 +1,58 @@
+#include "game/board/BoardReading.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/board/Fruit.h"
+#include "game/board/GlimmetScript.h"
+
+using engine::Object;
+using engine::Vec2;
+
+namespace {
+// Below this speed (world units per second) an item counts as resting.
+constexpr float kRestSpeed = 0.05f;
+// Closer than this (world units; items are 0.62 wide) two items overlap.
+constexpr float kMinSeparation = 0.5f;
+} // namespace
+
+bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
+    bool settled = true;
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) {
+            BoardCell& cell = grid[x][y];
+            cell = {};
+            Fruit* f = Fruit::FruitMap[x][y].Get();
+            if (!f || !f->Owner().ActiveInHierarchy()) {
+                settled = false;
+                continue;
+            }
+            cell.color = f->ColorId;
+            cell.type = f->ItemType;
+            auto* body = f->Owner().GetComponent<engine::Rigidbody2D>();
+            const bool resting = body && body->HasBody() &&
+                                 (body->IsSleeping() || body->Velocity().Length() < kRestSpeed);
+            cell.usable = resting && !f->IsDestroing() && !f->IsSelected();
+            settled = settled && cell.usable;
+        }
+
+    // Items on their way out still hold up what lies above them.
+    if (Object* parent = board.ParentOfFruits.Get())
+        for (Object* child : parent->Children())
+            if (auto* f = child->GetComponent<Fruit>(); f && f->IsDestroing()) return false;
+    // Two items that overlap could each take the other's press: leave both alone.
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) {
+            if (!grid[x][y].usable) continue;
+            const Vec2 p = Fruit::FruitMap[x][y]->Owner().Position().XY();
+            for (int y2 = 0; y2 < 7; ++y2) {
+                const Fruit* other = Fruit::FruitMap[x][y2].Get();
+                if (y2 == y || !other) continue;
+                if ((other->Owner().Position().XY() - p).Length() < kMinSeparation) {
+                    grid[x][y].usable = false;
+                    settled = false;
+                }
+            }
+        }
+    return settled;
+}
+

@@ -1,0 +1,11 @@
+#pragma once
+// The board as a player sees it, for the built-in player, the idle hint and the chain preview.
+#include "game/board/ChainSearch.h"
+
+class GlimmetScript;
+
+/// Colours, kinds and cells of the items (the items' X and Y, which decide what neighbours
+/// are; a refill can drop an item below one of a higher row, so the picture of a column may
+/// not match its rows). False while anything moves, is being destroyed, overlaps or a cell is
+/// empty; the cells read are filled in either way.
+bool ReadBoard(const GlimmetScript& board, BoardGrid& grid);
