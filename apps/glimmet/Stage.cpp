@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/board/Fruit.h"
 #include "game/board/GlimmetScript.h"
 #include "game/levels/GodScript.h"
@@ -41,8 +42,12 @@ struct Stage {
     }
     /// Gives the cells the colour of the first one, so that they make a chain.
     void OneColour(const std::vector<Cell>& path) {
-        for (const Cell& c : path)
-            Fruit::FruitMap[c.x][c.y]->ColorId = Fruit::FruitMap[path[0].x][path[0].y]->ColorId;
+        const int colour = Fruit::FruitMap[path[0].x][path[0].y]->ColorId;
+        for (const Cell& c : path) {
+            Fruit& f = *Fruit::FruitMap[c.x][c.y];
+            f.ColorId = colour;
+            if (f.FruitSprite) f.FruitSprite->SetSprite(Board().FruiteSprites[colour - 1]);
+        }
     }
     /// Presses on the first cell and slides over the others, one frame each; still held.
     void Draw(const std::vector<Cell>& path) {
@@ -102,7 +107,7 @@ engine::Image Deuteranopia(const engine::Image& in) {
 } // namespace
 
 const char* StageNames() {
-    return "specials, falling, pause-blast";
+    return "specials, falling, pause-blast, preview6, preview2";
 }
 
 bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
@@ -144,6 +149,13 @@ bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
         s.Run(4);
         s.Board().Pause(true);
         s.Run(6);
+    } else if (name == "preview6" || name == "preview2") {
+        // A chain of 6 (or a pair) being drawn, still held: the preview beside the panel.
+        s.Play(2);
+        const auto path = Snake(name == "preview6" ? 6 : 2);
+        s.OneColour(path);
+        s.Draw(path);
+        s.Run(2);
     } else {
         std::fprintf(stderr, "glimmet: no stage \"%s\" (stages: %s)\n", name.c_str(), StageNames());
         return false;

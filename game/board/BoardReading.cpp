@@ -55,4 +55,3 @@ bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
         }
     return settled;
 }
-

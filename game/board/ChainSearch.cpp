@@ -175,6 +175,17 @@ int ChainScore(const BoardGrid& grid, const std::vector<CellPos>& chain) {
     return blast.Hits() * PerItem(n) + Bonus(n);
 }
 
+int ChainBonus(std::size_t length) {
+    return Bonus(length);
+}
+
+boosterItemTypes ChainBooster(std::size_t length) {
+    return length >= 12  ? boosterItemTypes::Cross
+           : length >= 9 ? boosterItemTypes::StripeHorizontal
+           : length >= 6 ? boosterItemTypes::Bomb
+                         : boosterItemTypes::None;
+}
+
 ChainPlan FindBestChain(const BoardGrid& grid, const SearchLimits& limits) {
     Search s{grid, limits, {}, {}, 0, 0, 0, {}};
     int starts = 0;

@@ -35,8 +35,14 @@ struct SearchLimits {
 
 /// Points a release of `chain` earns on `grid`: per-item value by length, double hits of chain
 /// items already blasted, ice that only breaks, blasts of specials, and the long-chain bonus.
-/// A chain the board would not destroy scores -5 per item for one or two items, else 0.
+/// A chain the board would not destroy (one item, or two of which one is special or ice)
+/// scores 0.
 int ChainScore(const BoardGrid& grid, const std::vector<CellPos>& chain);
+
+/// The bonus of a chain of `length` (100, 200 or 300 from 6, 9 and 12 items, else 0) and the
+/// kind of booster it makes (None below 6; StripeHorizontal stands for either stripe).
+int ChainBonus(std::size_t length);
+boosterItemTypes ChainBooster(std::size_t length);
 
 /// The best chain over usable cells: the highest score, then the longer one. A pair of plain
 /// items (a paid reshuffle) is returned only when no chain of three exists.

@@ -20,6 +20,7 @@
 #include "game/scene/GameSprites.h"
 #include "game/scene/LevelButtons.h"
 #include "game/scene/PageGrid.h"
+#include "game/scene/PanelReadouts.h"
 #include "game/scene/ResultWindows.h"
 #include "game/scene/UiKit.h"
 
@@ -112,6 +113,7 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     auto* board = game->GetComponent<GlimmetScript>();
     board->GameBackGround = gameBackground;
     BuildStars(e, s, panel, *board);
+    BuildPanelReadouts(e, s, panel, *board);
     ui::IconButton(e, s, panel, "Pause", "icon_pause", {-440, 760}, 110,
                    ui::Call(board, [](GlimmetScript& b) { b.Pause(true); }));
     for (int i = 0; i < 3; ++i)
