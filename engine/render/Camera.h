@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/OrthoView.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
@@ -12,6 +13,9 @@ public:
     float orthographicSize = 5.0f;
     /// The colour the frame is cleared to.
     Color backgroundColor{0.1f, 0.1f, 0.12f, 1.0f};
+    /// The world shows only inside this rectangle of the screen (pixels, origin top-left);
+    /// empty: the whole screen. What lies outside keeps the clear colour and the backdrop.
+    RectI clip;
     /// Candidate for Main(); a camera that only stands beside a canvas can say false.
     bool isMain = true;
 

@@ -27,6 +27,7 @@ void DrawList::Clear() {
     _texts.clear();
     _clips.clear();
     _clipStack.clear();
+    _worldClip = {};
     _source = 0;
 }
 

@@ -106,6 +106,11 @@ public:
     void PushClip(RectI screenRect);
     void PopClip();
 
+    /// World commands draw only inside this rectangle (screen pixels) as well as in their own
+    /// clip; an empty one sets no such limit.
+    void SetWorldClip(RectI screenRect) { _worldClip = screenRect; }
+    const RectI& WorldClip() const { return _worldClip; }
+
     /// The uv region of a sprite in its texture (the whole texture if its size is unknown).
     RectF SpriteUv(const Sprite& sprite) const;
 
@@ -152,6 +157,7 @@ private:
     std::vector<TextItem> _texts;
     std::vector<RectI> _clips;
     std::vector<int> _clipStack;
+    RectI _worldClip;
 };
 
 } // namespace engine

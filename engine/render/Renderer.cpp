@@ -209,6 +209,7 @@ void Renderer::RenderFrame() {
 
     _list.Clear();
     _list.SetView(view);
+    _list.SetWorldClip(camera ? camera->clip : RectI{});
     for (Drawable* d : _engine.FindAll<Drawable>()) {
         _list.BeginSource(d->CreationIndex());
         const ClipArea* clip = ClipArea::Around(d->Owner());
@@ -233,17 +234,31 @@ void Renderer::DrawCommands(const DrawList& list) {
 
     _stats.commands = commands.size();
     _stats.drawCalls = _stats.triangles = _stats.texts = 0;
-    int currentClip = -2;
-    auto setClip = [&](int clip) {
-        if (clip == currentClip) return;
-        currentClip = clip;
-        if (clip < 0) {
+    // A command's clip: its own, and for world commands also the camera's.
+    const RectI& worldClip = list.WorldClip();
+    auto clipKey = [&](const DrawList::Command& c) {
+        const bool limited = c.space == DrawSpace::World && !worldClip.Empty();
+        return c.clip * 2 + (limited ? 1 : 0);
+    };
+    int currentClip = -5;
+    auto setClip = [&](const DrawList::Command& c) {
+        const int key = clipKey(c);
+        if (key == currentClip) return;
+        currentClip = key;
+        const bool limited = (key & 1) != 0;
+        if (c.clip < 0 && !limited) {
             SDL_RenderSetClipRect(_device, nullptr);
-        } else {
-            const RectI& r = list.Clips()[std::size_t(clip)];
-            const SDL_Rect rect{r.x, r.y, std::max(0, r.w), std::max(0, r.h)};
-            SDL_RenderSetClipRect(_device, &rect);
+            return;
         }
+        RectI r = c.clip >= 0 ? list.Clips()[std::size_t(c.clip)] : worldClip;
+        if (c.clip >= 0 && limited) {
+            const int x0 = std::max(r.x, worldClip.x), y0 = std::max(r.y, worldClip.y);
+            const int x1 = std::min(r.x + r.w, worldClip.x + worldClip.w);
+            const int y1 = std::min(r.y + r.h, worldClip.y + worldClip.h);
+            r = {x0, y0, x1 - x0, y1 - y0};
+        }
+        const SDL_Rect rect{r.x, r.y, std::max(0, r.w), std::max(0, r.h)};
+        SDL_RenderSetClipRect(_device, &rect);
     };
     auto submit = [&](SDL_Texture* tex, BlendMode blend) {
         if (out.empty()) return;
@@ -259,7 +274,7 @@ void Renderer::DrawCommands(const DrawList& list) {
 
     for (std::size_t k = 0; k < order.size();) {
         const DrawList::Command& c = commands[order[k]];
-        setClip(c.clip);
+        setClip(c);
         if (c.kind == DrawList::Kind::Text) {
             const DrawList::TextItem& t = list.Texts()[c.first];
             const bool world = c.space == DrawSpace::World;
@@ -313,7 +328,7 @@ void Renderer::DrawCommands(const DrawList& list) {
         while (end < order.size()) {
             const DrawList::Command& n = commands[order[end]];
             if (n.kind != DrawList::Kind::Geometry || n.texture != c.texture ||
-                n.blend != c.blend || n.clip != c.clip)
+                n.blend != c.blend || clipKey(n) != clipKey(c))
                 break;
             if (!missing) {
                 const bool world = n.space == DrawSpace::World;

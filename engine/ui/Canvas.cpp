@@ -38,7 +38,7 @@ void Collect(const Object& o, const Object& root, std::vector<UiElement*>& out) 
 } // namespace
 
 CanvasFit Canvas::Fit() const {
-    return CanvasFit::For(Host().ScreenWidth(), Host().ScreenHeight(), designSize);
+    return CanvasFit::For(Host().ScreenWidth(), Host().ScreenHeight(), designSize, matchHeight);
 }
 
 void Canvas::ElementCorners(const UiElement& element, Vec2 (&corners)[4]) const {
@@ -93,7 +93,8 @@ Canvas* Canvas::Of(const UiElement& element) {
 }
 
 void Canvas::Submit(DrawList& list) {
-    const CanvasFit fit = CanvasFit::For(list.ScreenWidth(), list.ScreenHeight(), designSize);
+    const CanvasFit fit =
+        CanvasFit::For(list.ScreenWidth(), list.ScreenHeight(), designSize, matchHeight);
     if (!fit.Valid()) return;
     const Object& root = Owner();
     for (UiElement* e : DrawOrder()) {
@@ -105,11 +106,12 @@ void Canvas::Submit(DrawList& list) {
             return fit.CanvasToScreen(c);
         };
         const Vec2 origin = toScreen({0, 0});
-        const UiPaint paint{list,
-                            {behindWorld ? DrawSpace::Backdrop : DrawSpace::Screen, sortingOrder, 0},
-                            origin,
-                            toScreen({1, 0}) - origin,
-                            toScreen({0, 1}) - origin};
+        const UiPaint paint{
+            list,
+            {behindWorld ? DrawSpace::Backdrop : DrawSpace::Screen, sortingOrder, 0},
+            origin,
+            toScreen({1, 0}) - origin,
+            toScreen({0, 1}) - origin};
         e->Paint(paint);
     }
 }

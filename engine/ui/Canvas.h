@@ -32,6 +32,9 @@ public:
     int sortingOrder = 0;
     /// Draws before the world instead of over it (a background picture); takes no presses.
     bool behindWorld = false;
+    /// Scales the design by the screen's height alone, instead of fitting it whole: the width
+    /// may overflow; a scene that does this shrinks what must stay whole itself.
+    bool matchHeight = false;
 
     /// The fit of the design on the engine's current screen size.
     CanvasFit Fit() const;

@@ -1,6 +1,7 @@
 #pragma once
 // How the UI design space sits on a screen: scaled uniformly to fit, centred, with bars on the
-// two sides that are left over (letterboxing).
+// two sides that are left over (letterboxing); or scaled to the screen's height alone, the
+// width overflowing on screens narrower than the design.
 //
 // Canvas pixels: origin at the design centre, y up. Screen pixels: origin top-left, y down.
 #include "engine/core/Math.h"
@@ -15,8 +16,10 @@ struct CanvasFit {
     /// The screen pixel of the canvas centre.
     Vec2 center;
 
-    /// scale = min(w / design.x, h / design.y), centred on the screen.
-    static CanvasFit For(int screenWidth, int screenHeight, Vec2 design = {1080, 1920});
+    /// scale = min(w / design.x, h / design.y), or h / design.y with `matchHeight`; centred on
+    /// the screen.
+    static CanvasFit For(int screenWidth, int screenHeight, Vec2 design = {1080, 1920},
+                         bool matchHeight = false);
 
     bool Valid() const { return scale > 0; }
     Vec2 CanvasToScreen(Vec2 canvas) const {
@@ -34,13 +37,13 @@ struct CanvasFit {
     }
 };
 
-inline CanvasFit CanvasFit::For(int screenWidth, int screenHeight, Vec2 design) {
+inline CanvasFit CanvasFit::For(int screenWidth, int screenHeight, Vec2 design, bool matchHeight) {
     CanvasFit fit;
     fit.design = design;
     fit.center = {screenWidth * 0.5f, screenHeight * 0.5f};
     if (screenWidth <= 0 || screenHeight <= 0 || design.x <= 0 || design.y <= 0) return fit;
     const float sx = screenWidth / design.x, sy = screenHeight / design.y;
-    fit.scale = sx < sy ? sx : sy;
+    fit.scale = matchHeight || sy < sx ? sy : sx;
     return fit;
 }
 

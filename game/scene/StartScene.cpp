@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/fx/Animation.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -22,6 +23,7 @@
 #include "game/scene/PageGrid.h"
 #include "game/scene/PanelReadouts.h"
 #include "game/scene/ResultWindows.h"
+#include "game/scene/ScreenScaling.h"
 #include "game/scene/UiKit.h"
 
 using namespace engine;
@@ -40,7 +42,7 @@ void BuildAudio(Engine& e) {
 
 Object* BuildTopPanel(Engine& e, const GameSprites& s, Object* canvas) {
     Object* panel = ui::Node(e, canvas, "PanelTop");
-    ui::Image(e, panel, "Strip", s.Get("window"), {0, 800}, {1060, 330}, ui::kPanel);
+    ui::Image(e, panel, "Strip", s.Get("window"), {0, 795}, {1060, 330}, ui::kPanel);
     ui::Label(e, panel, "LevelCaption", "Panel/Level", {-380, 930}, {300, 50}, 36, ui::kAccent);
     ui::Label(e, panel, "ScoreCaption", "Panel/Score", {0, 930}, {300, 50}, 36, ui::kAccent);
     ui::Label(e, panel, "TargetCaption", "Panel/Target", {380, 930}, {300, 50}, 36, ui::kAccent);
@@ -74,8 +76,8 @@ Animation* BuildGratz(Engine& e, const GameSprites& s, Object* canvas, int index
 
 Object* BuildTutorial(Engine& e, const GameSprites& s, Object* canvas) {
     Object* t = ui::Node(e, canvas, "Tutorial");
-    ui::Image(e, t, "Shade", Sprite{}, {0, 0}, {1080, 1920}, {0, 0, 0, 0.45f})->raycastTarget =
-        true;
+    ui::Image(e, t, "Shade", Sprite{}, {0, 0}, screen::kCoverSize, {0, 0, 0, 0.45f})
+        ->raycastTarget = true;
     ui::Label(e, t, "Text", "Tutorial/Link", {0, 520}, {900, 220}, 60);
     ui::Label(e, t, "Tap", "Tutorial/TapToStart", {0, -620}, {900, 100}, 56, ui::kAccent);
     Object* handObject = &ui::Image(e, t, "Hand", s.Get("hand"), {-150, -150}, {170, 170})->Owner();
@@ -103,11 +105,15 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
 
     // The play background lies behind the board; the rest of the UI over it.
     Object* backCanvas = e.CreateObject("Backdrop");
-    backCanvas->AddComponent<Canvas>()->behindWorld = true;
+    auto* backdrop = backCanvas->AddComponent<Canvas>();
+    backdrop->behindWorld = true;
+    backdrop->matchHeight = true;
     UiImage* gameBackground =
-        ui::Image(e, backCanvas, "GameBackground", s.Get("background_0"), {0, 0}, {1080, 1920});
-    Object* canvasObject = e.CreateObject("UI");
-    canvasObject->AddComponent<Canvas>();
+        ui::Image(e, backCanvas, "GameBackground", s.Get("background_0"), {0, 0}, screen::kDesign);
+    Object* uiCanvas = e.CreateObject("UI");
+    uiCanvas->AddComponent<Canvas>()->matchHeight = true;
+    // Every window, panel and button: scaled as one to stay whole on any screen.
+    Object* canvasObject = ui::Node(e, uiCanvas, "Screen");
     Object* panel = BuildTopPanel(e, s, canvasObject);
     Object* game = BuildBoard(e, s, panel);
     auto* board = game->GetComponent<GlimmetScript>();
@@ -125,9 +131,13 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     god->GlimmetGame = board;
     god->PanelTop = panel;
 
-    god->MenuBackGround = &ui::Image(e, canvasObject, "MenuBackGround", s.Get("menu_background"),
-                                     {0, 0}, {1080, 1920})
-                               ->Owner();
+    UiImage* menuBackground =
+        ui::Image(e, uiCanvas, "MenuBackGround", s.Get("menu_background"), {0, 0}, screen::kDesign);
+    menuBackground->sortingOrder = -1; // covers the whole screen, behind the windows
+    god->MenuBackGround = &menuBackground->Owner();
+    screen::BuildScreenScaling(e, canvasObject,
+                               {&gameBackground->Owner(), god->MenuBackGround.Get()},
+                               e.FindObject("Main Camera")->GetComponent<Camera>());
 
     // Main menu.
     Object* main = ui::Node(e, canvasObject, "MenuMain");

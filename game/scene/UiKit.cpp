@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/scene/GameSprites.h"
+#include "game/scene/ScreenScaling.h"
 
 using namespace engine;
 
@@ -87,7 +88,7 @@ Toggle* Switch(Engine& e, const GameSprites& sprites, Object* parent, const std:
 Object* Window(Engine& e, const GameSprites& sprites, Object* parent, const std::string& name,
                Vec2 panelSize, const std::string& titleTerm) {
     Object* w = Node(e, parent, name);
-    UiImage* shade = Image(e, w, "Shade", Sprite{}, {0, 0}, {1080, 1920}, kShade);
+    UiImage* shade = Image(e, w, "Shade", Sprite{}, {0, 0}, screen::kCoverSize, kShade);
     shade->raycastTarget = true; // what lies beneath gets no presses
     Image(e, w, "Panel", sprites.Get("window"), {0, 0}, panelSize, kPanel);
     if (!titleTerm.empty())

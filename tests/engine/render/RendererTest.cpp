@@ -204,6 +204,24 @@ TEST_F(RendererTest, ClipRectsBatchesAndBlendModes) {
     EXPECT_EQ(renderer->Stats().drawCalls, 4u); // clipped; particles and solid; additive; half
 }
 
+TEST_F(RendererTest, TheCamerasClipLimitsTheWorldOnly) {
+    AddSquare({0, 0}, kRed, 40.0f); // covers the whole screen
+    auto* ov = engine.CreateObject("ui")->AddComponent<Overlay>();
+    ov->draw = [](DrawList& list) {
+        list.Rect({DrawSpace::Screen, 0, 0}, {10, 10}, {10, 10}, 0, Color::FromRgba8(0, 0, 255));
+    };
+    camera->clip = {50, 20, 100, 60};
+    Image img = Frame();
+    EXPECT_EQ(img.At(50, 20), kRed);
+    EXPECT_EQ(img.At(149, 79), kRed);
+    EXPECT_EQ(img.At(49, 50), kBackground);
+    EXPECT_EQ(img.At(100, 80), kBackground);
+    EXPECT_EQ(img.At(10, 10), kBlue); // screen space, outside the clip
+    camera->clip = {};
+    img = Frame();
+    EXPECT_EQ(img.At(1, 50), kRed);
+}
+
 TEST_F(RendererTest, CaptureWritesAPngOfTheFrame) {
     AddSquare({-5, 0}, kRed);
     const auto path = std::filesystem::temp_directory_path() /

@@ -113,6 +113,22 @@ TEST_F(UiDrawTest, TheDesignIsLetterboxedOnAWiderScreen) {
     EXPECT_EQ(img.At(158, 96), kBlue);
 }
 
+TEST_F(UiDrawTest, MatchingTheHeightLetsTheWidthOverflowAndPressesFollow) {
+    // On 108 x 240 the scale is 0.125: the design is 135 px wide, centred, cut at both sides.
+    canvas->matchHeight = true;
+    Image({0, 0}, {1080, 1920}, {0, 0, 1, 1});
+    Image({-540 + 50, 960 - 50}, {100, 100}, {1, 0, 0, 1})->raycastTarget = true;
+    const engine::Image img = renderer->RenderToImage(108, 240);
+    EXPECT_EQ(img.At(54, 1), kBlue);
+    EXPECT_EQ(img.At(54, 238), kBlue);
+    EXPECT_EQ(img.At(0, 120), kBlue);
+    EXPECT_EQ(img.At(107, 120), kBlue);
+    // The corner square lies left of the screen; the same mapping takes presses.
+    engine.SetScreenSize(108, 240);
+    EXPECT_EQ(canvas->CanvasToScreen({-540, 960}).x, 54 - 67.5f);
+    EXPECT_EQ(canvas->HitTest({2, 2}), nullptr);
+}
+
 TEST_F(UiDrawTest, HiddenElementsAndHigherSortingOrdersDrawAsTheySay) {
     UiImage* over = Image({0, 0}, {400, 400}, {1, 0, 0, 1});
     UiImage* under = Image({0, 0}, {400, 400}, {0, 1, 0, 1}); // later in the tree
