@@ -62,6 +62,18 @@ const Option kOptions[] = {
      "headless, with --screenshot: capture a staged moment (specials, falling, pause-blast, "
      "...) and its deuteranopia view",
      kGame, [](CommandLine& c, const std::string& v, std::string&) { return c.stage = v, true; }},
+    {"--window-size", "WxH",
+     "screen size in pixels: headless, the frames drawn; in a window, its first size", kGame,
+     [](CommandLine& c, const std::string& v, std::string& expected) {
+         const std::size_t x = v.find('x');
+         const auto w = Whole(v.substr(0, x), 16384);
+         const auto h = x == std::string::npos ? std::nullopt : Whole(v.substr(x + 1), 16384);
+         if (!w || !h || *w == 0 || *h == 0)
+             return expected = "a width and a height from 1 to 16384, as 1080x2340", false;
+         c.width = static_cast<int>(*w);
+         c.height = static_cast<int>(*h);
+         return true;
+     }},
     {"--data-dir", "DIR", "keep the level list and preferences in DIR", kGame,
      [](CommandLine& c, const std::string& v, std::string&) { return c.dataDir = v, true; }},
     {"--data-dir", "DIR", "the level list of the game's data directory DIR (the default)", kDump,

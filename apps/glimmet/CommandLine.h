@@ -27,6 +27,7 @@ struct CommandLine {
     std::string file;  // levels dump --file
     std::string stage; // headless: a staged moment to capture (a tool for looking at the looks)
     bool log = false;  // --log: the log on in a player build too
+    int width = 0, height = 0; // --window-size; 0: the runner's own
 };
 
 struct ParsedCommandLine {

@@ -43,6 +43,7 @@ int RunHeadless(const CommandLine& o) {
     engine::HeadlessConfig config;
     config.seed = Seed(o);
     config.logAlways = o.log;
+    if (o.width > 0) config.screenWidth = o.width, config.screenHeight = o.height;
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir)};
     engine::HeadlessRunner runner(config);
@@ -89,6 +90,7 @@ int RunAutoplayHeadless(const CommandLine& o) {
     config.seed = Seed(o);
     config.withRenderer = !o.screenshot.empty();
     config.logAlways = o.log;
+    if (o.width > 0) config.screenWidth = o.width, config.screenHeight = o.height;
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir)};
     engine::HeadlessRunner runner(config);
@@ -113,6 +115,7 @@ int RunWindowed(const CommandLine& o) {
     engine::WindowConfig config;
     config.engine.seed = Seed(o);
     config.engine.logAlways = o.log;
+    if (o.width > 0) config.width = o.width, config.height = o.height;
     config.installers = {engine::InstallPhysics(), engine::InstallAudio(),
                          InstallGameServices(o.dataDir)};
     std::unique_ptr<AutoPlayer> player;

@@ -25,6 +25,11 @@ TEST(CommandLine, AMissingEmptyOrBadValueIsRefusedNamingTheOption) {
         {{"--data-dir", ""}, "--data-dir needs a value (DIR), got an empty one"},
         {{"--screenshot", ""}, "--screenshot needs a value"},
         {{"--autoplay", "3-1"}, "--autoplay needs FIRST or FIRST-LAST"},
+        {{"--window-size", "1080"}, "--window-size needs a width and a height"},
+        {{"--window-size", "0x1920"}, "--window-size needs a width and a height"},
+        {{"--window-size", "1080x"}, "--window-size needs a width and a height"},
+        {{"--window-size", "1080x1920x3"}, "--window-size needs a width and a height"},
+        {{"--window-size", "-5x100"}, "--window-size needs a width and a height"},
         {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
         {{"levels", "dump", "--file"}, "--file needs a value"},
         {{"levels", "dump", "--data-dir", ""}, "--data-dir needs a value"},
@@ -42,9 +47,9 @@ TEST(CommandLine, AMissingEmptyOrBadValueIsRefusedNamingTheOption) {
 }
 
 TEST(CommandLine, ValuesAreStoredForTheirCommand) {
-    const ParsedCommandLine game =
-        ParseCommandLine({"--headless", "--frames", "0", "--seed", "7", "--screenshot", "a.png",
-                          "--data-dir", "d", "--autoplay", "2-4", "--log"});
+    const ParsedCommandLine game = ParseCommandLine(
+        {"--headless", "--frames", "0", "--seed", "7", "--screenshot", "a.png", "--data-dir", "d",
+         "--autoplay", "2-4", "--log", "--window-size", "300x1000"});
     ASSERT_TRUE(game.line) << game.error;
     EXPECT_EQ(game.line->command, Command::Game);
     EXPECT_TRUE(game.line->headless);
@@ -56,6 +61,8 @@ TEST(CommandLine, ValuesAreStoredForTheirCommand) {
     EXPECT_EQ(game.line->autoFirst, 2);
     EXPECT_EQ(game.line->autoLast, 4);
     EXPECT_TRUE(game.line->log);
+    EXPECT_EQ(game.line->width, 300);
+    EXPECT_EQ(game.line->height, 1000);
 
     const ParsedCommandLine plain = ParseCommandLine(std::vector<std::string>{});
     ASSERT_TRUE(plain.line);
@@ -80,6 +87,6 @@ TEST(CommandLine, HelpWinsAndTheUsageCoversEveryCommandAndOption) {
     const std::string usage = UsageText();
     for (const char* s : {"glimmet levels dump [--data-dir DIR] [--file PATH]", "--headless",
                           "--demo", "--frames N", "--autoplay FIRST[-LAST]", "--seed S",
-                          "--screenshot FILE.png", "--data-dir DIR", "--help"})
+                          "--screenshot FILE.png", "--window-size WxH", "--data-dir DIR", "--help"})
         EXPECT_NE(usage.find(s), std::string::npos) << s;
 }
