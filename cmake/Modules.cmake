@@ -11,6 +11,11 @@ if(GLIMMET_SANITIZE)
   target_compile_options(glimmet_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(glimmet_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(GLIMMET_FUZZ)
+  # The fuzz targets instrument the modules they link; every other program linking those modules
+  # (the game, tests, benches) needs the same sanitizer runtimes.
+  target_link_options(glimmet_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_include_directories(glimmet_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(glimmet_options INTERFACE
   GLIMMET_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GLIMMET_BINARY_DIR="${PROJECT_BINARY_DIR}")
