@@ -1,10 +1,13 @@
 #include "engine/storage/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -185,6 +188,9 @@ bool KeepBackup(const fs::path& path, const fs::path& backup, std::string& error
 
 WriteResult WriteImpl(const fs::path& path, std::string_view bytes, const fs::path* backup) {
     if (!path.has_filename()) return Fail("not a file name: " + Quoted(path));
+    // Replacing a link would turn it into a file, and its backup into a copy of the link.
+    if (struct stat info{}; ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return Fail(Quoted(path) + " is a symbolic link; it is not replaced");
     std::string error;
     const fs::path folder = FolderOf(path);
     if (!CreateFolders(folder, error)) return Fail(error);
@@ -252,6 +258,61 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
     ::close(fd);
     out = std::move(data);
     return true;
+}
+
+ReadResult ReadFileBounded(const std::filesystem::path& path, std::string& out,
+                           std::size_t maxBytes) {
+    auto fail = [&](ReadOutcome outcome, const std::string& what) {
+        return ReadResult{outcome, Quoted(path) + " " + what};
+    };
+    // Non-blocking, so that a FIFO in the file's place cannot hang the open.
+    const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat info {};
+        if (err == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+            return fail(ReadOutcome::Failed, "is a symbolic link; it is not followed");
+        if (err == ENOENT) return fail(ReadOutcome::Missing, "does not exist");
+        return fail(ReadOutcome::Failed, "cannot be opened: " + ErrnoText(err));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return fail(ReadOutcome::Failed, "cannot stat: " + ErrnoText(errno));
+    if (!S_ISREG(info.st_mode)) return fail(ReadOutcome::Failed, "is not a regular file");
+    const auto limit = std::to_string(maxBytes);
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return fail(ReadOutcome::TooLarge,
+                    "holds " + std::to_string(info.st_size) + " bytes, more than " + limit);
+    std::string data;
+    try {
+        // One byte past the size seen tells a file that has grown since.
+        data.resize(static_cast<std::size_t>(info.st_size) + 1);
+        std::size_t got = 0;
+        for (;;) {
+            if (got == data.size()) {
+                if (data.size() >= maxBytes + 1) break;
+                data.resize(std::min(maxBytes + 1, std::max<std::size_t>(data.size() * 2, 4096)));
+            }
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return fail(ReadOutcome::Failed, "cannot be read: " + ErrnoText(errno));
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got > maxBytes)
+            return fail(ReadOutcome::TooLarge, "holds more than " + limit + " bytes");
+        data.resize(got);
+    } catch (const std::bad_alloc&) {
+        return fail(ReadOutcome::Failed, "cannot be read: out of memory");
+    }
+    out = std::move(data);
+    return ReadResult{ReadOutcome::Read, {}};
 }
 
 int RemoveStaleTempFiles(const std::filesystem::path& path) {

@@ -15,7 +15,8 @@ struct WriteResult {
 /// folder. Missing parent folders are created. On failure the temp file is removed and the old
 /// file is left as it was; a failed fsync or rename is reported, never retried as if it had worked.
 /// Only when the last step (the folder sync) fails are the new bytes already in place: still a
-/// failure, since the rename may not survive a power cut.
+/// failure, since the rename may not survive a power cut. A symbolic link at path is never
+/// replaced (the write fails).
 /// One writer per path at a time within a process; temp names are unique per process and call.
 WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
@@ -29,6 +30,24 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_v
 /// Reads a whole file; false (and a message in *error if given) when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out,
                    std::string* error = nullptr);
+
+enum class ReadOutcome {
+    Read,
+    Missing,  ///< no such file (or no such folder on the way)
+    TooLarge, ///< larger than the limit: not read
+    Failed,   ///< could not be read for another reason than its bytes (error says why)
+};
+
+struct ReadResult {
+    ReadOutcome outcome = ReadOutcome::Failed;
+    std::string error; ///< why it is not Read
+};
+
+/// Reads a regular file of at most maxBytes into out. Never reads through a symbolic link (a
+/// link, dangling or not, is Failed), nor anything but a regular file; allocates at most
+/// maxBytes.
+ReadResult ReadFileBounded(const std::filesystem::path& path, std::string& out,
+                           std::size_t maxBytes);
 
 /// Removes temp files left beside path by writers that died mid-write (a process killed between
 /// creating its temp file and the rename). Temp files of live processes are kept. Returns how

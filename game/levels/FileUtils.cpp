@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/Services.h"
 #include "engine/storage/AtomicFile.h"
+#include "game/levels/LevelRules.h"
 #include "game/levels/MapListCodec.h"
 
 #include <algorithm>
@@ -15,14 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLevelCount = 500;
-
-// Target score and ice count of levels 1 to 21.
-constexpr std::array<int, 21> kTargetScores = {1500, 1600, 1700, 1800, 2000, 2200, 2300,
-                                               2600, 2900, 3000, 3200, 3300, 3600, 3800,
-                                               4000, 4200, 4300, 4400, 4500, 4600, 4700};
-constexpr std::array<int, 21> kFreezes = {1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3,
-                                          3, 3, 3, 4, 4, 4, 4, 4, 4, 4};
+// The list is some 35 KB; anything past this is not one, and is not read whole.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 const std::string kLogPrefix = "=== FileUtils === ";
 
@@ -39,50 +35,89 @@ std::string UtcStamp() {
     return text;
 }
 
-// Moves an unreadable file out of the way of the next save, keeping it for inspection.
-void MoveAside(const std::string& path) {
+// Moves a damaged file out of the way of the next save, keeping it for inspection. False when it
+// is still in place.
+bool MoveAside(const std::string& path) {
     const std::string stem = path + ".corrupt-" + UtcStamp();
     std::string target = stem;
     std::error_code ec;
-    for (int n = 1; fs::exists(target, ec); ++n)
+    for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n)
         target = stem + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (!ec) {
         engine::Log::Error(kLogPrefix + "moved " + path + " aside as " + target);
-        return;
+        return true;
     }
     // Renaming within one folder should not fail; if it does, keep a copy all the same.
     std::error_code copyError;
     fs::copy_file(path, target, copyError);
     engine::Log::Error(kLogPrefix + "could not move " + path + " aside (" + ec.message() + ")" +
                        (copyError ? ", nor copy it" : "; copied it to " + target));
+    return false;
 }
 
-enum class Read { Ok, NullRoot, Unusable };
+// One generation of the file (the file itself or its backup) as read at start-up.
+struct Generation {
+    enum class Kind {
+        Missing,
+        Unreadable, // an I/O error, a link, not a file: nothing is known of its bytes
+        Damaged,    // bytes that are no level list the game could play
+        NullRoot,
+        List,
+    };
+    Kind kind = Kind::Missing;
+    std::vector<Map> maps;
+    // Unreadable, Damaged, NullRoot: why. List: how it differs from what the game writes
+    // (empty: not at all).
+    std::string problem;
 
-// Reads one generation of the file. An unusable one is reported with the reason.
-Read ReadGeneration(const std::string& path, std::vector<Map>& maps) {
-    std::string bytes, error;
-    if (!engine::ReadWholeFile(path, bytes, &error)) {
-        engine::Log::Error(kLogPrefix + "cannot read " + path + ": " + error);
-        return Read::Unusable;
+    bool Clean() const { return kind == Kind::List && problem.empty(); }
+    bool Usable() const { return kind == Kind::List; }
+};
+
+Generation ReadGeneration(const std::string& path, int maxWinLevel) {
+    using Kind = Generation::Kind;
+    Generation g;
+    std::string bytes;
+    const engine::ReadResult r = engine::ReadFileBounded(path, bytes, kMaxFileBytes);
+    switch (r.outcome) {
+    case engine::ReadOutcome::Missing:
+        return g;
+    case engine::ReadOutcome::Failed:
+        g.kind = Kind::Unreadable;
+        g.problem = r.error;
+        return g;
+    case engine::ReadOutcome::TooLarge:
+        g.kind = Kind::Damaged;
+        g.problem = r.error;
+        return g;
+    case engine::ReadOutcome::Read:
+        break;
     }
     MapListCodec::Decoded d = MapListCodec::Decode(bytes);
-    if (d.status == MapListCodec::DecodeStatus::NullRoot) return Read::NullRoot;
-    if (d.status == MapListCodec::DecodeStatus::Invalid) {
-        engine::Log::Error(kLogPrefix + path + " is not a level list: " + d.error);
-        return Read::Unusable;
+    if (d.status == MapListCodec::DecodeStatus::NullRoot) {
+        g.kind = Kind::NullRoot;
+        g.problem = path + " holds a null list";
+        return g;
     }
+    g.kind = Kind::Damaged;
+    if (d.status == MapListCodec::DecodeStatus::Invalid) {
+        g.problem = path + " is not a level list: " + d.error;
+        return g;
+    }
+    // The menu finds levels by their place in the list.
     for (std::size_t i = 0; i < d.maps.size(); ++i) {
         if (d.maps[i].Level != static_cast<std::int32_t>(i + 1)) {
-            engine::Log::Error(kLogPrefix + path + " is not in level order: record " +
-                               std::to_string(i + 1) + " is level " +
-                               std::to_string(d.maps[i].Level));
-            return Read::Unusable;
+            g.problem = path + " is not in level order: record " + std::to_string(i + 1) +
+                        " is level " + std::to_string(d.maps[i].Level);
+            return g;
         }
     }
-    maps = std::move(d.maps);
-    return Read::Ok;
+    g.kind = Kind::List;
+    g.problem = LevelRules::Problem(d.maps, maxWinLevel, engine::Application::IsDebugBuild());
+    if (!g.problem.empty()) g.problem = path + " is not as the game wrote it: " + g.problem;
+    g.maps = std::move(d.maps);
+    return g;
 }
 
 // Three distinct excluded positions, each drawn again while it repeats an earlier one.
@@ -123,63 +158,82 @@ FileUtils::FileUtils(std::string curFolderName, std::string curFileName)
     : _path(engine::PersistentDataPath().string() + "/" + curFolderName + "/" + curFileName),
       _folderName(std::move(curFolderName)) {}
 
-std::vector<Map> FileUtils::GetLevels() {
-    std::optional<std::vector<Map>> list = LoadListOfMaps();
-    if (list && list->size() >= static_cast<std::size_t>(kLevelCount)) return std::move(*list);
+std::vector<Map> FileUtils::GetLevels(int maxWinLevel) {
+    std::optional<std::vector<Map>> list = LoadListOfMaps(maxWinLevel);
+    if (list && list->size() >= static_cast<std::size_t>(LevelRules::LevelCount))
+        return std::move(*list);
     if (list) {
         const int count = static_cast<int>(list->size());
-        std::vector<Map> more = GenerateDefaultListOfMaps(count + 1, kLevelCount);
+        std::vector<Map> more = GenerateDefaultListOfMaps(count + 1, LevelRules::LevelCount);
         list->insert(list->end(), std::make_move_iterator(more.begin()),
                      std::make_move_iterator(more.end()));
     } else {
-        list = GenerateDefaultListOfMaps(1, kLevelCount);
+        list = GenerateDefaultListOfMaps(1, LevelRules::LevelCount);
     }
     SaveAllLevels(&*list);
     return std::move(*list);
 }
 
-std::optional<std::vector<Map>> FileUtils::LoadListOfMaps() {
-    const std::string backup = BackupPath(_path);
+// Plays the newest generation that is as the game wrote it; failing that, the file's own list
+// if it is one (a shorter list is extended by the caller), else the backup's; failing all, none
+// (the caller generates). A damaged file is moved aside before anything is saved; a file or
+// backup that cannot be read is left alone and nothing is saved over it in this run.
+std::optional<std::vector<Map>> FileUtils::LoadListOfMaps(int maxWinLevel) {
+    using Kind = Generation::Kind;
+    const std::string backupPath = BackupPath(_path);
     // Left by a process killed in the middle of a save.
     engine::RemoveStaleTempFiles(_path);
-    engine::RemoveStaleTempFiles(backup);
-    std::error_code ec;
-    std::vector<Map> maps;
-    if (!fs::exists(_path, ec)) {
-        if (!fs::exists(backup, ec)) {
-            engine::Log::Info(kLogPrefix + "nothing to load ===");
-            return std::nullopt;
-        }
-        // Only a file moved aside leaves a backup without the file: the backup is the last
-        // good generation.
-        engine::Log::Warning(kLogPrefix + _path + " is missing; reading " + backup);
-    } else {
-        switch (ReadGeneration(_path, maps)) {
-        case Read::Ok:
-            Repair(maps);
-            return maps;
-        case Read::NullRoot:
-            return std::nullopt;
-        case Read::Unusable:
-            MoveAside(_path);
-            break;
-        }
-    }
-    if (!fs::exists(backup, ec)) return std::nullopt;
-    switch (ReadGeneration(backup, maps)) {
-    case Read::Ok:
-        engine::Log::Warning(kLogPrefix + "using the backup " + backup);
-        Repair(maps);
-        // Put the recovered list back in place at once; the backup stays as it is.
-        SaveAllLevels(&maps);
-        return maps;
-    case Read::NullRoot:
-        return std::nullopt;
-    case Read::Unusable:
-        MoveAside(backup);
+    engine::RemoveStaleTempFiles(backupPath);
+    Generation file = ReadGeneration(_path, maxWinLevel);
+    if (file.Clean()) return std::move(file.maps);
+    _fileClean = false;
+    Generation backup = ReadGeneration(backupPath, maxWinLevel);
+
+    if (file.kind == Kind::Missing && backup.kind == Kind::Missing) {
+        _fileClean = true;
+        engine::Log::Info(kLogPrefix + "nothing to load ===");
         return std::nullopt;
     }
-    return std::nullopt;
+    for (const Generation* g : {&file, &backup}) {
+        if (g->kind != Kind::Unreadable) continue;
+        _savesOff = true;
+        engine::Log::Error(kLogPrefix + g->problem +
+                           "; it is left as it is, and no save replaces it in this run");
+    }
+    if (file.kind == Kind::Missing)
+        // Only a file moved aside leaves a backup without the file.
+        engine::Log::Warning(kLogPrefix + _path + " is missing; reading " + backupPath);
+    else if (file.kind != Kind::Unreadable)
+        engine::Log::Error(kLogPrefix + file.problem);
+
+    Generation* chosen = nullptr;
+    if (backup.Clean())
+        chosen = &backup;
+    else if (file.Usable())
+        chosen = &file;
+    else if (backup.Usable())
+        chosen = &backup;
+    if (chosen == &file) {
+        engine::Log::Warning(kLogPrefix + "no backup as the game wrote it; playing " + _path +
+                             " as it is");
+        Repair(file.maps);
+        return std::move(file.maps);
+    }
+    if (backup.kind != Kind::Missing && backup.kind != Kind::Unreadable && !backup.Clean())
+        engine::Log::Error(kLogPrefix + backup.problem);
+    const bool fileDamaged = file.kind == Kind::Damaged || file.kind == Kind::NullRoot ||
+                             (file.kind == Kind::List && chosen);
+    if (fileDamaged && !_savesOff && !MoveAside(_path)) _savesOff = true;
+    if (!chosen) {
+        if ((backup.kind == Kind::Damaged || backup.kind == Kind::NullRoot) && !_savesOff)
+            MoveAside(backupPath);
+        return std::nullopt;
+    }
+    engine::Log::Warning(kLogPrefix + "using the backup " + backupPath);
+    Repair(backup.maps);
+    // Put the recovered list back in place at once; the backup stays as it is.
+    if (!_savesOff) SaveAllLevels(&backup.maps);
+    return std::move(backup.maps);
 }
 
 void FileUtils::SaveAllLevels(const std::vector<Map>* ListOfMapsToSave) {
@@ -187,28 +241,29 @@ void FileUtils::SaveAllLevels(const std::vector<Map>* ListOfMapsToSave) {
         engine::Log::Info(kLogPrefix + "nothing to save ===");
         return;
     }
+    if (_savesOff) {
+        engine::Log::Info(kLogPrefix + "not saved: the level file could not be read at start ===");
+        return;
+    }
     engine::Log::Info(kLogPrefix + "SaveAllLevels ===");
     std::error_code ec;
     if (!fs::exists(_path, ec))
         fs::create_directories(engine::PersistentDataPath() / _folderName, ec);
     const std::string bytes = MapListCodec::Encode(*ListOfMapsToSave);
-    const engine::WriteResult result = engine::WriteFileAtomically(_path, bytes, BackupPath(_path));
-    if (!result.ok)
+    // The generation being replaced becomes the backup only if it loaded cleanly: a damaged one
+    // must never take a good backup's place.
+    const engine::WriteResult result =
+        _fileClean ? engine::WriteFileAtomically(_path, bytes, BackupPath(_path))
+                   : engine::WriteFileAtomically(_path, bytes);
+    if (!result.ok) {
         engine::Log::Error(kLogPrefix + "could not save " + _path + ": " + result.error);
+        return;
+    }
+    _fileClean = true;
 }
 
 InlineVector<std::int32_t, 7> FileUtils::ColourSet(const std::array<int, 3>& excluded) {
-    auto isExcluded = [&](int position) {
-        return std::find(excluded.begin(), excluded.end(), position) != excluded.end();
-    };
-    InlineVector<std::int32_t, 7> fruits(7, 0);
-    int cursor = 0;
-    for (int slot = 0; slot < 5; ++slot) {
-        if (isExcluded(cursor)) ++cursor; // once: the next position is not tested again
-        fruits[slot] = cursor + 1;        // the pool holds colour p + 1 at position p
-        ++cursor;
-    }
-    return fruits;
+    return LevelRules::ColourSet(excluded);
 }
 
 std::vector<Map> FileUtils::GenerateDefaultListOfMaps(int firstLevelNumber, int lastLevelNumber) {
@@ -218,15 +273,10 @@ std::vector<Map> FileUtils::GenerateDefaultListOfMaps(int firstLevelNumber, int 
     for (int n = firstLevelNumber; n <= lastLevelNumber; ++n) {
         Map& m = maps.emplace_back();
         m.Level = n;
-        m.LimitTime = static_cast<float>(61 + 2 * (n - 1));
+        m.LimitTime = LevelRules::LimitTimeOf(n);
         m.Fruits = DrawColourSet();
-        if (n <= 21) {
-            m.TargetScore = kTargetScores[n - 1];
-            m.Freeze = kFreezes[n - 1];
-        } else {
-            m.TargetScore = 2600 + 100 * n;
-            m.Freeze = engine::Random::Range(4, 7);
-        }
+        m.TargetScore = LevelRules::TargetScoreOf(n);
+        m.Freeze = n <= 21 ? LevelRules::FixedFreezeOf(n) : engine::Random::Range(4, 7);
         m.Power1 = n <= 16 ? engine::Random::Range(0, 2) : engine::Random::Range(1, 3);
         m.Power2 = n <= 16 ? engine::Random::Range(0, 2) : engine::Random::Range(2, 5);
         m.Power3 = 0;

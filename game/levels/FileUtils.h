@@ -3,9 +3,11 @@
 // (extending a shorter list to 500), and writes the whole list after every won level.
 //
 // Saves are crash-safe: the list is serialised in memory, written to a temp file beside the
-// file, synced and renamed over it, and the generation it replaces is kept as "<file>.bak". A
-// file that cannot be read or is not a list of level records in level order is never
-// overwritten: it is moved aside as "<file>.corrupt-<UTC time>", and the ".bak" is used instead.
+// file, synced and renamed over it, and the generation it replaces is kept as "<file>.bak" when
+// it loaded cleanly. A file that is not as the game wrote it (LevelRules) gives way to a backup
+// that is; a damaged one is moved aside as "<file>.corrupt-<UTC time>", never overwritten. A
+// file that cannot be read (an I/O error, a symbolic link) is left alone: the run plays the
+// backup or a generated list and saves nothing.
 #include "game/levels/InlineVector.h"
 #include "game/levels/Map.h"
 
@@ -20,10 +22,11 @@ public:
     /// The file is (persistent data directory)/curFolderName/curFileName.
     FileUtils(std::string curFolderName, std::string curFileName);
 
-    /// The level list for this run: at least 500 records in level order.
-    std::vector<Map> GetLevels();
+    /// The level list for this run: at least 500 records in level order. maxWinLevel, the stored
+    /// highest won level (-1: unknown), helps to tell a damaged list.
+    std::vector<Map> GetLevels(int maxWinLevel = -1);
     /// Writes the list to the file; a null list only logs. A failed save is logged and leaves
-    /// the file as it was.
+    /// the file as it was. Does nothing (but log) when the file could not be read at start.
     void SaveAllLevels(const std::vector<Map>* ListOfMapsToSave);
     void SaveAllLevels(const std::vector<Map>& ListOfMapsToSave) {
         SaveAllLevels(&ListOfMapsToSave);
@@ -37,9 +40,11 @@ public:
     static InlineVector<std::int32_t, 7> ColourSet(const std::array<int, 3>& excluded);
 
 private:
-    std::optional<std::vector<Map>> LoadListOfMaps();
+    std::optional<std::vector<Map>> LoadListOfMaps(int maxWinLevel);
     std::vector<Map> GenerateDefaultListOfMaps(int firstLevelNumber, int lastLevelNumber);
 
     std::string _path;
     std::string _folderName;
+    bool _fileClean = true; ///< the file on disk loaded cleanly or was written here
+    bool _savesOff = false; ///< the file or its backup could not be read: never replace them
 };

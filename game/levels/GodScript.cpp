@@ -45,7 +45,8 @@ void GodScript::OnDestroy() {
 void GodScript::OnFirstFrame() {
     _maps = std::vector<Map>();
     _levelGetter = std::make_unique<FileUtils>("DataFile", "MapDataBrelo2.dat");
-    _maps = _levelGetter->GetLevels();
+    // The stored highest won level helps to tell a damaged list from the last one saved.
+    _maps = _levelGetter->GetLevels(engine::Prefs::GetInt(KeyMaxWinLevel, 0));
     MakePages();
     MaxWinLevel = engine::Prefs::GetInt(KeyMaxWinLevel, 0);
     _currentPage = PageCount();

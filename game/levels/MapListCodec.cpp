@@ -328,6 +328,10 @@ Decoded DecodeGraph(std::string_view bytes) {
         ++index;
     }
     if (index != size) return Invalid("the list's _size passes the end of _items");
+    // A list clears what it removes: a record past _size means _size is wrong.
+    for (std::size_t k = size; k < items.size(); ++k)
+        if (!items[k].IsNull())
+            return Invalid("the list holds a record past its _size of " + std::to_string(size));
     return d;
 }
 

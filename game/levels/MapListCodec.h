@@ -37,9 +37,9 @@ struct Decoded {
 
 /// Reads a whole stream. Map and its members are matched by name; members of other classes, a
 /// Map's extra members and library names are ignored. A null Fruits reads as an empty array, a
-/// Fruits shared by several records as a copy each. A null record, a missing member or a member
-/// of another type makes the list Invalid. A stream in the layout Encode writes is read
-/// straight from its bytes (MapListShortcut.h), any other through the general reader.
+/// Fruits shared by several records as a copy each. A null record, a record past _size, a missing
+/// member or a member of another type makes the list Invalid. A stream in the layout Encode writes
+/// is read straight from its bytes (MapListShortcut.h), any other through the general reader.
 Decoded Decode(std::string_view bytes);
 
 /// Decode through the general reader, whatever the stream's layout.

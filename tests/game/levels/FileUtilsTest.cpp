@@ -213,7 +213,7 @@ TEST_F(FileUtilsTest, ALongerListIsUsedUnchanged) {
     EXPECT_FALSE(log.Contains("SaveAllLevels"));
 }
 
-TEST_F(FileUtilsTest, ANullRootIsAMissingListWithoutTheLogLine) {
+TEST_F(FileUtilsTest, ANullRootWithoutABackupIsKeptAsideAndTheLevelsGenerated) {
     std::string nullRoot("\x00\x00\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x0b",
                          18);
     Spit(File(), nullRoot);
@@ -221,8 +221,12 @@ TEST_F(FileUtilsTest, ANullRootIsAMissingListWithoutTheLogLine) {
     const std::vector<Map> maps = Utils().GetLevels();
     EXPECT_EQ(maps.size(), 500u);
     EXPECT_FALSE(log.Contains("nothing to load"));
+    EXPECT_TRUE(log.Contains("holds a null list"));
     EXPECT_EQ(log.Count("SaveAllLevels"), 1);
-    EXPECT_TRUE(Siblings(File(), ".corrupt-").empty());
+    const auto aside = Siblings(File(), ".corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Slurp(aside[0]), nullRoot);
+    EXPECT_FALSE(fs::exists(File().string() + ".bak")); // a backup is made of clean files only
     EXPECT_EQ(MapListCodec::Decode(Slurp(File())).maps.size(), 500u);
 }
 

@@ -1,6 +1,8 @@
 // The menu controller on a real scene: pages, windows, level starts, back key, the W key.
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "game/levels/FileUtils.h"
+#include "game/levels/MapListCodec.h"
 #include "tests/game/levels/MenuFixture.h"
 
 #include <limits>
@@ -183,7 +185,9 @@ TEST(GodScript, AWonLevelIsSavedUnlocksTheNextAndOpensTheWinWindow) {
     EXPECT_EQ(s.winWindow->NextLevel(), god->GetLevel(3));
 
     // The file already holds the win.
-    const std::vector<Map> saved = FileUtils("DataFile", "MapDataBrelo2.dat").GetLevels();
+    std::string bytes;
+    ASSERT_TRUE(engine::ReadWholeFile(FileUtils("DataFile", "MapDataBrelo2.dat").Path(), bytes));
+    const std::vector<Map> saved = MapListCodec::Decode(bytes).maps;
     ASSERT_GE(saved.size(), 3u);
     EXPECT_TRUE(saved[1].Win);
     EXPECT_EQ(saved[1].Stars, 3);
@@ -258,10 +262,13 @@ TEST(GodScript, SavedLevelsAreWhatTheNextRunLoads) {
     menutest::TempFolder folder;
     {
         MenuScene s({});
-        Map* level = s.god->GetLevel(3);
-        level->Win = true;
-        level->Stars = 2;
-        level->HightScore = 4321;
+        for (int n = 1; n <= 3; ++n) { // won in order, as play wins them
+            Map* level = s.god->GetLevel(n);
+            level->Win = true;
+            level->Locked = false;
+            level->Stars = 2;
+            level->HightScore = 4321;
+        }
         s.god->GetLevel(4)->Locked = false;
         s.god->SaveLevels();
         std::filesystem::copy(s.folder.path, folder.path,
