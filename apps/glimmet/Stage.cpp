@@ -107,7 +107,7 @@ engine::Image Deuteranopia(const engine::Image& in) {
 } // namespace
 
 const char* StageNames() {
-    return "specials, falling, pause-blast, preview6, preview2";
+    return "specials, falling, pause-blast, preview6, preview2, star, result-star";
 }
 
 bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
@@ -156,6 +156,31 @@ bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
         s.OneColour(path);
         s.Draw(path);
         s.Run(2);
+    } else if (name == "star") {
+        // The first star is earned and materialises on the panel.
+        Map& level = s.God().Levels()[1];
+        level.TargetScore = 20;
+        s.Play(2);
+        const auto path = Snake(3);
+        s.OneColour(path);
+        s.Draw(path);
+        s.Release(path.back());
+        s.Run(12);
+    } else if (name == "result-star") {
+        // A three-star win: the result window counts up and its second star materialises.
+        Map& level = s.God().Levels()[1];
+        level.TargetScore = 10;
+        level.LimitTime = 3;
+        s.Play(2, 100);
+        const auto path = Snake(3);
+        s.OneColour(path);
+        s.Draw(path);
+        s.Release(path.back());
+        for (int i = 0; i < 600 && !(s.God().MenuWin && s.God().MenuWin->FindChild("Star2") &&
+                                     s.God().MenuWin->FindChild("Star2")->ActiveInHierarchy());
+             ++i)
+            s.Run(1);
+        s.Run(10);
     } else {
         std::fprintf(stderr, "glimmet: no stage \"%s\" (stages: %s)\n", name.c_str(), StageNames());
         return false;

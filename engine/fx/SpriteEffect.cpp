@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/fx/EffectTextures.h"
+#include "engine/render/Fragments.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
@@ -152,43 +153,8 @@ void BurningEffect::DrawLook(DrawList& list, const SpriteQuad& q, float time) {
 }
 
 void DisintegrateEffect::DrawLook(DrawList& list, const SpriteQuad& q, float) {
-    const float a = std::clamp(amount, 0.0f, 1.0f);
-    if (!(a < 1)) return; // fully gone (also a NaN amount)
-    if (a <= 0) {
-        list.SpriteQuad(q.layer, q.sprite, q.corners, q.tint, {0, 0, 1, 1}, q.blend);
-        return;
-    }
-    const int n = std::clamp(grid, 1, 32);
-    const float cell = 1.0f / static_cast<float>(n);
-    const Vec2 center = q.At(0.5f, 0.5f);
-    const float size = 0.5f * (Width(q) + Height(q));
-    constexpr float kBreak = 0.35f; // the share of the amount over which one fragment goes
-    for (int row = 0; row < n; ++row)
-        for (int col = 0; col < n; ++col) {
-            const auto i = static_cast<std::uint32_t>(row * n + col);
-            const float start = Hash(seed, i) * (1 - kBreak);
-            const float p = std::clamp((a - start) / kBreak, 0.0f, 1.0f);
-            if (p >= 1) continue;
-            const float u0 = col * cell, v0 = row * cell;
-            Vec2 corners[4] = {q.At(u0, v0), q.At(u0 + cell, v0), q.At(u0 + cell, v0 + cell),
-                               q.At(u0, v0 + cell)};
-            Color tint = q.tint;
-            if (p > 0) {
-                const Vec2 c = q.At(u0 + cell * 0.5f, v0 + cell * 0.5f);
-                // Outward from the centre, turned a little at random, and rising as it goes.
-                Vec2 out = c - center;
-                const float len = out.Length();
-                out = len > 1e-6f ? out / len : Vec2{1, 0};
-                out = Rotate(out, (Hash(seed, 1000 + i) - 0.5f) * 90.0f);
-                const Vec2 move = out * (p * drift * size) + Vec2{0, p * p * 0.3f * size};
-                const float turn = (Hash(seed, 2000 + i) - 0.5f) * 360.0f * p;
-                const float shrink = 1 - 0.6f * p;
-                for (Vec2& k : corners)
-                    k = c + Rotate((k - c) * shrink, turn) + move;
-                tint.a *= 1 - p;
-            }
-            list.SpriteQuad(q.layer, q.sprite, corners, tint, {u0, v0, cell, cell}, q.blend);
-        }
+    DrawFragments(list, q.layer, q.sprite, q.corners, q.tint, q.blend,
+                  FragmentLook{amount, seed, grid, drift});
 }
 
 } // namespace engine

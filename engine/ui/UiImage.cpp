@@ -1,5 +1,7 @@
 #include "engine/ui/UiImage.h"
 
+#include "engine/ui/DisintegrateImage.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -9,7 +11,11 @@ void UiImage::Paint(const UiPaint& paint) {
     if (!(fill > 0) || color.a <= 0) return; // also skips a NaN fill
     Vec2 corners[4];
     paint.Corners(size, corners, 0, fill);
-    if (sprite.Valid())
+    if (const auto* look = GetComponent<DisintegrateImage>();
+        look && look->IsActiveAndEnabled() && sprite.Valid() && fill >= 1) {
+        DrawFragments(paint.list, paint.layer, sprite, corners, color, BlendMode::Alpha,
+                      look->Look());
+    } else if (sprite.Valid())
         paint.list.SpriteQuad(paint.layer, sprite, corners, color, {0, 0, fill, 1});
     else
         paint.list.Quad(paint.layer, corners, color);

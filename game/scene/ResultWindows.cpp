@@ -34,6 +34,7 @@ void BuildResultWindow(Engine& e, const GameSprites& s, Object* window, bool win
                       {140, 140});
             UiImage* star = ui::Image(e, window, "Star" + std::to_string(i + 1), s.Get("star"),
                                       {x, 365}, {140, 140});
+            ui::MaterialisingStar(star->Owner());
             *stars[i] = &star->Owner();
         }
         ui::TextButton(e, s, window, "Restart", "Win/Restart", {-210, -420}, {360, 140},

@@ -14,7 +14,6 @@
 #include "game/audio/ToggleMusic.h"
 #include "game/audio/ToggleSound.h"
 #include "game/board/GlimmetScript.h"
-#include "game/board/StarUi.h"
 #include "game/levels/GodScript.h"
 #include "game/scene/AppScene.h"
 #include "game/scene/BoardScene.h"
@@ -55,7 +54,7 @@ void BuildStars(Engine& e, const GameSprites& s, Object* panel, GlimmetScript& b
     for (int i = 0; i < 3; ++i) {
         UiImage* star = ui::Image(e, panel, "Star" + std::to_string(i + 1), s.Get("star"),
                                   {260.0f + 90.0f * static_cast<float>(i), 760}, {80, 80});
-        star->Owner().AddComponent<StarUi>();
+        ui::MaterialisingStar(star->Owner());
         *stars[i] = &star->Owner();
     }
 }

@@ -2,9 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DisintegrateImage.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/board/StarUi.h"
 #include "game/scene/GameSprites.h"
 #include "game/scene/ScreenScaling.h"
 
@@ -83,6 +85,15 @@ Toggle* Switch(Engine& e, const GameSprites& sprites, Object* parent, const std:
                           {0.35f, 0.85f, 0.45f, 1});
     toggle->onGraphic = &mark->Owner();
     return toggle;
+}
+
+void MaterialisingStar(Object& star) {
+    auto* look = star.AddComponent<DisintegrateImage>();
+    look->amount = 1;
+    look->grid = 5;
+    look->drift = 0.5f;
+    look->settleSeconds = 0.55f;
+    star.AddComponent<StarUi>();
 }
 
 Object* Window(Engine& e, const GameSprites& sprites, Object* parent, const std::string& name,

@@ -55,6 +55,8 @@ engine::Button* IconButton(engine::Engine& e, const GameSprites& sprites, engine
 /// An on/off switch: a box that shows a check mark while on.
 engine::Toggle* Switch(engine::Engine& e, const GameSprites& sprites, engine::Object* parent,
                        const std::string& name, engine::Vec2 at);
+/// Makes a star image materialise from fragments each time it is shown.
+void MaterialisingStar(engine::Object& star);
 /// A full-screen window: a shade that blocks presses to what is beneath, and a panel.
 engine::Object* Window(engine::Engine& e, const GameSprites& sprites, engine::Object* parent,
                        const std::string& name, engine::Vec2 panelSize,

@@ -2,6 +2,7 @@
 // drawn with the pointer.
 #include "SceneFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/DisintegrateImage.h"
 #include "engine/ui/Text.h"
 #include "game/board/Fruit.h"
 
@@ -80,6 +81,33 @@ TEST_F(PanelReadoutsTest, ThePreviewShowsWhileTheChainIsDrawn) {
     EXPECT_LT(points->color.g, 0.5f) << "a loss shows red";
     EXPECT_FALSE(bonus->Owner().ActiveSelf());
     EXPECT_FALSE(booster->ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelReadoutsTest, AnEarnedStarMaterialisesWithAFreshPatternEachTime) {
+    Map& two = God().Levels()[1];
+    two.Locked = false;
+    two.TargetScore = 100;
+    God().PlayLevel(&two, false);
+    Run(150);
+    auto* look = Board().Star1->GetComponent<engine::DisintegrateImage>();
+    ASSERT_NE(look, nullptr);
+    float lastSeed = -1;
+    for (int shown = 0; shown < 2; ++shown) {
+        Board().Star1->SetActive(false);
+        Board().Star1->SetActive(true);
+        EXPECT_FLOAT_EQ(look->amount, 1.0f) << "appears from fully broken";
+        EXPECT_NE(look->seed, lastSeed) << "a new pattern";
+        lastSeed = look->seed;
+        Run(12);
+        EXPECT_GT(look->amount, 0.2f);
+        EXPECT_LT(look->amount, 0.8f) << "on its way";
+        Run(30);
+        EXPECT_EQ(look->amount, 0.0f) << "whole after about half a second";
+    }
 }
 
 } // namespace
