@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/ads/AdsPlatform.h"
+#include "game/app/MyApp.h"
 #include "game/app/MySource.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/http/HttpClient.h"
@@ -157,7 +157,7 @@ engine::Routine LocationService::GetIpCountry(int serviceNumber, int maxRetries)
     _connectionRetries = 0;
     _failure.clear();
 
-    while (AdsPlatform::IsAppActive() && !_isLocationDetected && _connectionRetries < maxRetries) {
+    while (MyApp::IsActive() && !_isLocationDetected && _connectionRetries < maxRetries) {
         engine::Log::Info(Tag + " Connecting to location service " +
                           RequestUrl(serviceNumber, true));
         co_await engine::WaitForSeconds{WaitBeforeAttempt(_connectionRetries)};

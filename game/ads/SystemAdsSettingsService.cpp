@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/ads/AdsPlatform.h"
+#include "game/app/MyApp.h"
 #include "platform/adid/AdvertisingId.h"
 #include "platform/analytics/Analytics.h"
 
@@ -44,7 +44,7 @@ engine::Routine SystemAdsSettingsService::GetSystemAdsSettings() {
     run->owner = _state;
 
     if (_state->paramSystemTrackingEnabled != TrackingEnabledStatuses::unknown ||
-        _state->isWorking || !AdsPlatform::IsAppActive()) {
+        _state->isWorking || !MyApp::IsActive()) {
         run->_systemSettingsERROR = _systemSettingsERRORcantRecieve;
     } else {
         _state->isWorking = true;

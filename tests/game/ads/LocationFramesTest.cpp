@@ -3,6 +3,7 @@
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "game/ads/LocationService.h"
+#include "game/app/MyApp.h"
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/http/CurlHttpClient.h"
 #include "tests/support/LoopbackServer.h"
@@ -47,6 +48,8 @@ Figures Measure(const std::string& base, const platform::HttpLimits& limits) {
     engine::HeadlessRunner runner(config);
     platform::CurlHttpClient http(limits);
     runner.GetEngine().SetService<platform::HttpClient>(&http);
+    runner.GetEngine().CreateObject("MyApp")->AddComponent<Torvane::Main::App::MyApp>();
+    runner.Step(); // the app is active from its first frame on
     auto* host = runner.GetEngine().CreateObject("ads")->AddComponent<LookupHost>(base);
 
     Figures f;

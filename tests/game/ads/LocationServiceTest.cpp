@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/ads/AdsPlatform.h"
+#include "game/app/MyApp.h"
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/http/CurlHttpClient.h"
 #include "tests/support/LoopbackServer.h"
@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 using testsupport::LoopbackServer;
 using Torvane::Main::App::LocationService;
 using Torvane::Main::App::LocationServiceSettings;
-namespace AdsPlatform = Torvane::Main::App::AdsPlatform;
+using Torvane::Main::App::MyApp;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
@@ -36,8 +36,13 @@ std::string Text(const platform::AnalyticsValue& v) {
 
 class LocationTest : public ::testing::Test {
 protected:
-    LocationTest() { engine.SetService<platform::HttpClient>(&http); }
-    ~LocationTest() override { AdsPlatform::SetAppActiveQuery(nullptr); }
+    // The application object has had its first frame: the app is active.
+    LocationTest() {
+        engine.SetService<platform::HttpClient>(&http);
+        engine.CreateObject("MyApp")->AddComponent<MyApp>();
+        engine.StepFrame(kFrame);
+        engine::Log::SetEnabled(true); // a release build's app turns the log off
+    }
 
     /// Every service at `base`.
     void PointAt(const std::string& base, std::string key = kKey) {
@@ -221,20 +226,21 @@ TEST_F(LocationTest, AnEarlierValueCarriesOverIntoARunThatOnlyFailsOnTheNetwork)
 TEST_F(LocationTest, AnInactiveAppMakesNoAttempt) {
     LoopbackServer server(LoopbackServer::Reply(200, "DE\n"));
     PointAt(server.Base());
-    AdsPlatform::SetAppActiveQuery([] { return false; });
+    engine.SendQuit();
+    ASSERT_FALSE(MyApp::IsActive());
     EXPECT_TRUE(Start(2, 3));
     EXPECT_EQ(server.RequestCount(), 0);
+    EXPECT_EQ(service->Location(), "*InitialValue*");
     EXPECT_EQ(Text(OnlyEvent().params.at("CountryError2")), "*NoError*");
+}
 
-    // Going inactive between attempts stops the run at the next check.
-    bool active = true;
-    AdsPlatform::SetAppActiveQuery([&active] { return active; });
+TEST_F(LocationTest, QuittingBetweenAttemptsEndsTheRunAtTheNextCheck) {
     PointAt("http://127.0.0.1:" + std::to_string(testsupport::RefusedPort()));
-    events.Clear();
     Start(2, 3);
-    while (log.Count("Connecting to location service") < 2)
+    for (int i = 0; i < 60 * 10 && log.Count("Connecting to location service") < 2; ++i)
         engine.StepFrame(kFrame);
-    active = false;
+    ASSERT_EQ(log.Count("Connecting to location service"), 2);
+    engine.SendQuit();
     RunToEnd();
     EXPECT_EQ(log.Count("Connecting to location service"), 2);
     EXPECT_EQ(events.Events().size(), 1u);

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/ads/AdsPlatform.h"
+#include "game/app/MyApp.h"
 #include "platform/adid/ScriptedAdvertisingId.h"
 #include "platform/analytics/RecordingAnalytics.h"
 
@@ -14,7 +14,7 @@ namespace {
 using Torvane::Main::App::SystemAdsSettingsService;
 using Torvane::Main::App::TrackingEnabledStatuses;
 using Mode = platform::ScriptedAdvertisingId::Mode;
-namespace AdsPlatform = Torvane::Main::App::AdsPlatform;
+using Torvane::Main::App::MyApp;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -24,7 +24,12 @@ std::string Text(const platform::AnalyticsValue& v) {
 
 class SystemSettingsTest : public ::testing::Test {
 protected:
-    void TearDown() override { AdsPlatform::SetAppActiveQuery(nullptr); }
+    // The application object has had its first frame: the app is active.
+    SystemSettingsTest() {
+        engine.CreateObject("MyApp")->AddComponent<MyApp>();
+        engine.StepFrame(kFrame);
+        engine::Log::SetEnabled(true); // a release build's app turns the log off
+    }
 
     /// Starts a run; true when it ended inside the call.
     bool Start() {
@@ -138,18 +143,21 @@ TEST_F(SystemSettingsTest, AKnownStatusIsNotAskedForAgain) {
     EXPECT_EQ(Text(OnlyEvent().params.at("SystemError")), "*CantReceive*");
 }
 
-TEST_F(SystemSettingsTest, ARunIsRefusedWhileTheAppIsNotActiveOrARequestIsOut) {
-    platform::ScriptedAdvertisingId adid(engine, Mode::Never);
-    AdsPlatform::SetAppActiveQuery([] { return false; });
+TEST_F(SystemSettingsTest, ARunIsRefusedWhileTheAppIsNotActive) {
+    platform::ScriptedAdvertisingId adid(engine, Mode::AtOnce);
+    engine.SendQuit();
+    ASSERT_FALSE(MyApp::IsActive());
     EXPECT_TRUE(Start());
     EXPECT_EQ(adid.Requests(), 0);
+    EXPECT_EQ(service->ParamSystemTrackingEnabled(), TrackingEnabledStatuses::unknown);
     EXPECT_EQ(Text(OnlyEvent().params.at("SystemError")), "*CantReceive*");
+}
 
-    AdsPlatform::SetAppActiveQuery(nullptr);
-    events.Clear();
+TEST_F(SystemSettingsTest, ARunIsRefusedWhileARequestIsOut) {
+    platform::ScriptedAdvertisingId adid(engine, Mode::Never);
     EXPECT_FALSE(Start());
     const engine::RoutineId first = _id;
-    EXPECT_TRUE(Start()); // a second run while the first waits
+    EXPECT_TRUE(Start());
     EXPECT_EQ(adid.Requests(), 1);
     EXPECT_EQ(Text(OnlyEvent().params.at("SystemError")), "*CantReceive*");
     EXPECT_TRUE(engine.Routines().IsRunning(first));
