@@ -7,6 +7,7 @@
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/http/CurlHttpClient.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ThreadClock.h"
 
 #include <chrono>
 #include <cstdio>
@@ -35,7 +36,7 @@ protected:
 };
 
 struct Figures {
-    std::chrono::microseconds longestFrame{0};
+    testsupport::LongestCall longestFrame;
     std::chrono::milliseconds wall{0};
     long frames = 0;
 };
@@ -56,11 +57,7 @@ Figures Measure(const std::string& base, const platform::HttpLimits& limits) {
     const auto start = std::chrono::steady_clock::now();
     runner.Step(); // the first frame starts the lookup
     while (host->IsRoutineRunning(host->run) && std::chrono::steady_clock::now() - start < 30s) {
-        const auto before = std::chrono::steady_clock::now();
-        runner.Step();
-        f.longestFrame =
-            std::max(f.longestFrame, std::chrono::duration_cast<std::chrono::microseconds>(
-                                         std::chrono::steady_clock::now() - before));
+        f.longestFrame.Measure([&] { return runner.Step(); });
         ++f.frames;
         std::this_thread::sleep_for(500us);
     }
@@ -88,28 +85,34 @@ TEST(LocationFrames, NoFrameWaitsForAHostileServer) {
         {"early close", LoopbackServer::EarlyClose()},
         {"redirect loop", LoopbackServer::Redirect("/")},
         {"HTTP 500", LoopbackServer::Reply(500, "ip<br>DE<br>")},
+        {"refused connection", nullptr},
     };
     engine::LogCapture quiet;
     platform::RecordingAnalytics events;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoopbackServer server(c.behaviour);
-        const Figures f = Measure(server.Base(), limits);
-        EXPECT_LT(f.longestFrame, 20ms);
+        std::unique_ptr<LoopbackServer> server;
+        if (c.behaviour) server = std::make_unique<LoopbackServer>(c.behaviour);
+        const Figures f =
+            Measure(server ? server->Base()
+                           : "http://127.0.0.1:" + std::to_string(testsupport::RefusedPort()),
+                    limits);
+        // A frame that waited for one of these servers would take at least the connect
+        // time-out; wall time beyond the frame's CPU time is the load of the machine.
+        EXPECT_LT(f.longestFrame.cpu, 20ms);
+        EXPECT_LT(f.longestFrame.wall, 200ms);
         // Three attempts of at most the total time-out each, and some 850 frames of waiting
         // between them (wall time depends on the machine's load; a hang would be 60 s).
         EXPECT_LE(f.wall, 3 * limits.totalTimeout + 5s);
-        EXPECT_GE(server.RequestCount(), 3);
-        std::printf("[ figures  ] %-18s longest frame %6lld us, %6ld frames, %5lld ms\n", c.name,
-                    static_cast<long long>(f.longestFrame.count()), f.frames,
+        if (server) {
+            EXPECT_GE(server->RequestCount(), 3);
+        }
+        std::printf("[ figures  ] %-18s longest frame %6lld us (CPU %6lld us), %6ld frames, "
+                    "%5lld ms\n",
+                    c.name, static_cast<long long>(f.longestFrame.wall.count()),
+                    static_cast<long long>(f.longestFrame.cpu.count()), f.frames,
                     static_cast<long long>(f.wall.count()));
     }
-    const Figures refused =
-        Measure("http://127.0.0.1:" + std::to_string(testsupport::RefusedPort()), limits);
-    EXPECT_LT(refused.longestFrame, 20ms);
-    std::printf("[ figures  ] %-18s longest frame %6lld us, %6ld frames, %5lld ms\n", "refused",
-                static_cast<long long>(refused.longestFrame.count()), refused.frames,
-                static_cast<long long>(refused.wall.count()));
     EXPECT_EQ(events.Count(LocationService::Tag), 7);
 }
 

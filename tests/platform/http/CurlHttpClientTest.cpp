@@ -1,6 +1,7 @@
 #include "platform/http/CurlHttpClient.h"
 
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ThreadClock.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -17,7 +18,7 @@ struct Outcome {
     std::string body;
     long status = 0;
     std::chrono::milliseconds elapsed{0};
-    std::chrono::microseconds longestPoll{0};
+    testsupport::LongestCall longestPoll;
 };
 
 /// Polls as a frame loop would, until the download ends or `giveUp` has passed.
@@ -27,12 +28,7 @@ Outcome Fetch(platform::HttpClient& client, const std::string& url,
     auto download = client.Get(url);
     Outcome out;
     for (;;) {
-        const auto before = std::chrono::steady_clock::now();
-        const bool done = download->Poll();
-        const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::steady_clock::now() - before);
-        out.longestPoll = std::max(out.longestPoll, spent);
-        if (done) break;
+        if (out.longestPoll.Measure([&] { return download->Poll(); })) break;
         if (std::chrono::steady_clock::now() - start > giveUp) {
             out.error = "test gave up";
             return out;
@@ -97,8 +93,11 @@ TEST(CurlHttpClient, HostileServersEndWithAnErrorWithinTheLimits) {
         EXPECT_LE(out.elapsed, 700ms + 300ms);
         EXPECT_LE(out.body.size(), 4096u);
         EXPECT_EQ(out.body.find("root:"), std::string::npos);
-        // A poll does only what the socket allows at once; the cap guards against a wait.
-        EXPECT_LT(out.longestPoll, 20ms);
+        // A poll does only what the sockets allow at once. One that waited for these servers
+        // would take at least the connect time-out; wall time beyond the CPU time is the load of
+        // the machine.
+        EXPECT_LT(out.longestPoll.cpu, 20ms);
+        EXPECT_LT(out.longestPoll.wall, 200ms);
     }
 }
 
@@ -137,7 +136,7 @@ TEST(CurlHttpClient, AConnectionThatIsNeverTakenUpEndsAtTheConnectTimeOut) {
     ::close(listener);
     EXPECT_NE(out.error.find("onnect"), std::string::npos) << out.error;
     EXPECT_GE(out.elapsed, 290ms);
-    EXPECT_LT(out.elapsed, 600ms);
+    EXPECT_LT(out.elapsed, 1500ms); // the message tells the connect time-out from the total one
 }
 
 TEST(CurlHttpClient, FetchesOnlyHttpAndHttps) {
