@@ -17,24 +17,35 @@
 
 namespace testsupport {
 
+/// A TCP socket bound to a free port of 127.0.0.1, listening with this backlog (a negative one:
+/// not listening, so that connections to the port are refused). Sets `port`.
+inline int LoopbackSocket(int backlog, int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (backlog >= 0) ::listen(fd, backlog);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+/// A loopback port with nothing listening on it: connections are refused.
+inline int RefusedPort() {
+    int port = 0;
+    ::close(LoopbackSocket(-1, port));
+    return port;
+}
+
 class LoopbackServer {
 public:
     /// Serves one connection; `request` is the request head (up to the blank line).
     using Behaviour = std::function<void(LoopbackServer&, int fd, const std::string& request)>;
 
     explicit LoopbackServer(Behaviour behaviour) : _behaviour(std::move(behaviour)) {
-        _listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        ::bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(_listen, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        _port = ntohs(addr.sin_port);
+        _listen = LoopbackSocket(16, _port);
         _acceptor = std::thread([this] { AcceptLoop(); });
     }
     ~LoopbackServer() { Stop(); }
@@ -211,18 +222,5 @@ private:
     std::vector<int> _open;
     std::thread _acceptor;
 };
-
-/// A loopback port with nothing listening on it: connections are refused.
-inline int RefusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 } // namespace testsupport

@@ -111,14 +111,12 @@ TEST(CurlHttpClient, ARefusedConnectionFailsAtOnce) {
 
 TEST(CurlHttpClient, AConnectionThatIsNeverTakenUpEndsAtTheConnectTimeOut) {
     // A listener that never accepts, its backlog already full: further handshakes go unanswered.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    const int listener = testsupport::LoopbackSocket(0, port);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -129,8 +127,7 @@ TEST(CurlHttpClient, AConnectionThatIsNeverTakenUpEndsAtTheConnectTimeOut) {
     std::this_thread::sleep_for(50ms);
 
     platform::CurlHttpClient client(ShortLimits());
-    const Outcome out =
-        Fetch(client, "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+    const Outcome out = Fetch(client, "http://127.0.0.1:" + std::to_string(port) + "/");
     for (int fd : fillers)
         ::close(fd);
     ::close(listener);

@@ -1,6 +1,7 @@
 // The client refuses a TLS server whose certificate it cannot verify. The same server, asked by a
 // client that does not verify, answers: the refusal is the verification, not a broken handshake.
 #include "platform/http/CurlHttpClient.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -40,15 +41,7 @@ public:
         SSL_CTX_use_certificate(_ctx, _cert);
         SSL_CTX_use_PrivateKey(_ctx, _key);
 
-        _listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(_listen, 4);
-        socklen_t len = sizeof addr;
-        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        _port = ntohs(addr.sin_port);
+        _listen = testsupport::LoopbackSocket(4, _port);
         _thread = std::thread([this] { Loop(); });
     }
     ~SelfSignedServer() {
