@@ -107,7 +107,7 @@ engine::Image Deuteranopia(const engine::Image& in) {
 } // namespace
 
 const char* StageNames() {
-    return "specials, falling, pause-blast, preview6, preview2, star, result-star";
+    return "specials, falling, pause-blast, preview6, preview2, star, result-star, hint";
 }
 
 bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
@@ -181,6 +181,10 @@ bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
              ++i)
             s.Run(1);
         s.Run(10);
+    } else if (name == "hint") {
+        // Six seconds without a press on a settled board: the best chain pulses.
+        s.Play(2);
+        s.Run(6 * 60);
     } else {
         std::fprintf(stderr, "glimmet: no stage \"%s\" (stages: %s)\n", name.c_str(), StageNames());
         return false;

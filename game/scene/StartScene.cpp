@@ -14,6 +14,8 @@
 #include "game/audio/ToggleMusic.h"
 #include "game/audio/ToggleSound.h"
 #include "game/board/GlimmetScript.h"
+#include "game/board/IdleHint.h"
+#include "game/board/ToggleHint.h"
 #include "game/levels/GodScript.h"
 #include "game/scene/AppScene.h"
 #include "game/scene/BoardScene.h"
@@ -116,6 +118,7 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     Object* panel = BuildTopPanel(e, s, canvasObject);
     Object* game = BuildBoard(e, s, panel);
     auto* board = game->GetComponent<GlimmetScript>();
+    e.CreateObject("IdleHint", game)->AddComponent<IdleHint>();
     board->GameBackGround = gameBackground;
     BuildStars(e, s, panel, *board);
     BuildPanelReadouts(e, s, panel, *board);
@@ -169,6 +172,13 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     toggleSound->MyToggle = soundSwitch;
     soundSwitch->AddListener([ref = Ref<ToggleSound>(toggleSound)](bool on) {
         if (ref) ref->SwitchSound(on);
+    });
+    ui::Label(e, settings, "HintLabel", "Settings/Hint", {-150, -170}, {400, 90}, 60);
+    Toggle* hintSwitch = ui::Switch(e, s, settings, "HintToggle", {220, -170});
+    auto* toggleHint = settings->AddComponent<ToggleHint>();
+    toggleHint->MyToggle = hintSwitch;
+    hintSwitch->AddListener([ref = Ref<ToggleHint>(toggleHint)](bool on) {
+        if (ref) ref->SwitchHint(on);
     });
     god->MenuSettings = settings;
 
