@@ -1,0 +1,186 @@
+#include "platform/ads/SandboxAdNetwork.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "platform/ads/SandboxAdView.h"
+#include "platform/ads/SandboxAds.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+
+namespace platform::ads {
+
+namespace {
+
+std::optional<double> EnvNumber(const char* name) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (errno || !end || *end || !std::isfinite(v)) {
+        engine::Log::Warning(std::string("[ads sandbox] ") + name + "=\"" + text +
+                             "\" is not a number; the default is used");
+        return std::nullopt;
+    }
+    return v;
+}
+
+} // namespace
+
+SandboxConfig SandboxConfig::FromEnvironment() {
+    SandboxConfig c;
+    if (auto fill = EnvNumber("GLIMMET_ADS_FILL")) {
+        if (*fill >= 0 && *fill <= 1)
+            c.fill = *fill;
+        else
+            engine::Log::Warning("[ads sandbox] GLIMMET_ADS_FILL must be between 0 and 1; the "
+                                 "default is used");
+    }
+    if (auto ms = EnvNumber("GLIMMET_ADS_LATENCY_MS")) {
+        if (*ms >= 0 && *ms <= 600'000 && std::floor(*ms) == *ms)
+            c.latencyMs = static_cast<int>(*ms);
+        else
+            engine::Log::Warning("[ads sandbox] GLIMMET_ADS_LATENCY_MS must be a whole number "
+                                 "of milliseconds from 0 to 600000; the default is used");
+    }
+    return c;
+}
+
+SandboxAdNetwork::SandboxAdNetwork(engine::Engine& engine, SandboxConfig config)
+    : _engine(&engine), _config(config), _rng(config.seed) {
+    _rewarded = std::make_unique<SandboxRewarded>(*this);
+    engine::Object* root = engine.CreateObject("AdSandbox");
+    root->DontDestroyOnLoad();
+    root->AddComponent<engine::Canvas>()->sortingOrder = 1'000'000; // above the game's canvases
+    auto* view = root->AddComponent<SandboxAdView>();
+    view->Build(*this);
+    _view = view;
+}
+
+SandboxAdNetwork::~SandboxAdNetwork() {
+    _life.reset(); // the ads that outlive the network call it no more
+    if (SandboxAdView* view = _view.Get()) {
+        view->Detach();
+        view->Owner().Destroy();
+    }
+}
+
+void SandboxAdNetwork::Initialize(const std::string& appId) {
+    _appId = appId;
+    ++_initializeCount;
+    engine::Log::Info("[ads sandbox] initialised for " + appId);
+}
+
+std::unique_ptr<BannerView> SandboxAdNetwork::CreateBanner(const std::string& adUnitId, AdSize,
+                                                           AdPosition position) {
+    auto banner = std::make_unique<SandboxBanner>(*this, adUnitId, position);
+    _banners.push_back(banner.get());
+    return banner;
+}
+
+std::unique_ptr<InterstitialAd> SandboxAdNetwork::CreateInterstitial(const std::string& adUnitId) {
+    return std::make_unique<SandboxInterstitial>(*this, adUnitId);
+}
+
+RewardBasedVideoAd& SandboxAdNetwork::RewardBasedVideo() {
+    return *_rewarded;
+}
+
+void SandboxAdNetwork::CloseAd() {
+    if (_showing) _showing->Close();
+}
+
+bool SandboxAdNetwork::BannerVisible() const {
+    const engine::RectF r = BannerRect();
+    return r.w > 0 && r.h > 0;
+}
+
+float SandboxAdNetwork::SmartHeight(int screenHeight) {
+    // A smart banner is 50 dp high on a screen 640 dp high; the desktop scales it with the window.
+    return std::round(static_cast<float>(screenHeight) * 50.0f / 640.0f);
+}
+
+engine::RectF SandboxAdNetwork::BannerRect() const {
+    const SandboxBanner* shown = nullptr;
+    for (const SandboxBanner* b : _banners)
+        if (b->Shown() && b->Loaded()) shown = b; // the newest one wins
+    const int w = _engine->ScreenWidth(), h = _engine->ScreenHeight();
+    if (!shown || w <= 0 || h <= 0) return {};
+    float height = SmartHeight(h);
+    if (_bannerRoom) height = std::min(height, std::floor(_bannerRoom(w, h)));
+    if (height < 1) return {};
+    const float top = shown->Position() == AdPosition::Top ? 0 : static_cast<float>(h) - height;
+    return {0, top, static_cast<float>(w), height};
+}
+
+double SandboxAdNetwork::Now() const {
+    return _engine->RunningTime();
+}
+
+void SandboxAdNetwork::Post(std::weak_ptr<void> alive, double delaySeconds,
+                            std::function<void()> raise) {
+    _pending.push_back({Now() + delaySeconds, _serial++, std::move(alive), std::move(raise)});
+}
+
+bool SandboxAdNetwork::Fills() {
+    if (_config.fill >= 1) return true;
+    if (_config.fill <= 0) return false;
+    return std::uniform_real_distribution<double>(0, 1)(_rng) < _config.fill;
+}
+
+void SandboxAdNetwork::Record(std::string format, std::string adUnitId, const AdRequest& request) {
+    if (_initializeCount == 0)
+        engine::Log::Warning("[ads sandbox] " + format + " requested before Initialize");
+    _requests.push_back({std::move(format), std::move(adUnitId), request});
+}
+
+void SandboxAdNetwork::Show(SandboxFullScreenAd* ad) {
+    if (_showing && _showing != ad) _showing->Close(); // one full-screen ad at a time
+    _showing = ad;
+}
+
+void SandboxAdNetwork::Forget(SandboxBanner* banner) {
+    _banners.erase(std::remove(_banners.begin(), _banners.end(), banner), _banners.end());
+}
+
+void SandboxAdNetwork::Forget(SandboxFullScreenAd* ad) {
+    if (_showing == ad) _showing = nullptr;
+}
+
+void SandboxAdNetwork::Deliver() {
+    const double now = Now();
+    std::vector<Pending> due;
+    auto late = std::stable_partition(_pending.begin(), _pending.end(),
+                                      [now](const Pending& p) { return p.due > now; });
+    std::move(late, _pending.end(), std::back_inserter(due));
+    _pending.erase(late, _pending.end());
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.due != b.due ? a.due < b.due : a.serial < b.serial;
+    });
+    // A handler may destroy an ad whose event is further down the list: each is checked
+    // just before it is raised.
+    for (Pending& p : due)
+        if (!p.alive.expired()) p.raise();
+}
+
+engine::Installer InstallSandboxAds(SandboxConfig config) {
+    return [config](engine::Engine& e) -> std::shared_ptr<void> {
+        auto network = std::make_shared<SandboxAdNetwork>(e, config);
+        AdNetwork::SetCurrent(network.get());
+        struct Holder {
+            std::shared_ptr<SandboxAdNetwork> network;
+            ~Holder() {
+                if (AdNetwork::Current() == network.get()) AdNetwork::SetCurrent(nullptr);
+            }
+        };
+        return std::make_shared<Holder>(Holder{network});
+    };
+}
+
+} // namespace platform::ads
