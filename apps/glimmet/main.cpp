@@ -11,6 +11,7 @@
 #include "game/player/AutoPlayer.h"
 #include "game/scene/GameServices.h"
 #include "game/scene/StartScene.h"
+#include "platform/ads/SandboxAdNetwork.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,7 @@ int RunHeadless(const CommandLine& o) {
     config.logAlways = o.log;
     if (o.width > 0) config.screenWidth = o.width, config.screenHeight = o.height;
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
-                         InstallGameServices(o.dataDir)};
+                         InstallGameServices(o.dataDir), platform::ads::InstallSandboxAds()};
     engine::HeadlessRunner runner(config);
     if (!runner.GetRenderer() && !o.screenshot.empty()) return ScreenshotFailed(o.screenshot);
     BuildScene(runner.GetEngine(), runner.GetRenderer(), o.demo);
@@ -91,6 +92,7 @@ int RunAutoplayHeadless(const CommandLine& o) {
     config.withRenderer = !o.screenshot.empty();
     config.logAlways = o.log;
     if (o.width > 0) config.screenWidth = o.width, config.screenHeight = o.height;
+    // The built-in player sees no ads: its runs stay the same whatever the ad network does.
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir)};
     engine::HeadlessRunner runner(config);
@@ -118,6 +120,7 @@ int RunWindowed(const CommandLine& o) {
     if (o.width > 0) config.width = o.width, config.height = o.height;
     config.installers = {engine::InstallPhysics(), engine::InstallAudio(),
                          InstallGameServices(o.dataDir)};
+    if (o.autoFirst == 0) config.installers.push_back(platform::ads::InstallSandboxAds());
     std::unique_ptr<AutoPlayer> player;
     if (o.autoFirst > 0)
         // The demo: the built-in player plays at the window's pace, resting on each item.

@@ -3,9 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 #include "game/ads/AdAdapterBase.h"
+#include "game/ads/AdsPlatform.h"
 #include "game/ads/LocationService.h"
 #include "game/ads/SystemAdsSettingsService.h"
-#include "game/app/MyApp.h"
 #include "game/app/MySource.h"
 #include "platform/analytics/Analytics.h"
 
@@ -27,6 +27,8 @@ const std::string MyAds::Tag = "{Torvane.Main.App.MyAds}";
 
 MyAds::MyAds() = default;
 MyAds::~MyAds() = default;
+
+AdAdapterBase* MyAds::AdAdapter() const { return adAdapter.Get(); }
 
 bool MyAds::ClaimInstance() {
     if (!Instance) Instance = this;
@@ -70,17 +72,18 @@ bool MyAds::_isUserAnswerUIcanToGet() const {
 }
 
 bool MyAds::IsUserAnswerUICanRecieve() const {
-    return _paramUserAnswerTrackingEnabled == TrackingEnabledStatuses::unknown && MyApp::IsActive();
+    return _paramUserAnswerTrackingEnabled == TrackingEnabledStatuses::unknown &&
+           AdsPlatform::IsAppActive();
 }
 
 bool MyAds::IsCanToPreInit() const {
     return _isNeedToPreInit() && LocationIdle() && SystemIdle() && !_isUserAnswerUIRecieving &&
-           MyApp::IsActive();
+           AdsPlatform::IsAppActive();
 }
 
 bool MyAds::IsCanToInit() const {
     return !_isInitialized && _isPreInitialized && !_isUserAnswerUIRecieving &&
-           !_isUserAnswerNeedToGet && MyApp::IsActive();
+           !_isUserAnswerNeedToGet && AdsPlatform::IsAppActive();
 }
 
 engine::Routine MyAds::PreInitCourutine() {

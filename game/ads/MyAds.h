@@ -56,7 +56,7 @@ public:
     MyAds();
     ~MyAds() override;
 
-    AdAdapterBase* AdAdapter() const { return adAdapter.Get(); }
+    AdAdapterBase* AdAdapter() const;
 
     /// The consent window's answer buttons: true for yes, false for no.
     void SetUserAnswerOnTracking(bool enabled);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/storage/Prefs.h"
+#include "game/ads/MyAds.h"
 #include "game/app/MySource.h"
 #include "game/audio/MusicBase.h"
 #include "game/audio/SoundBase.h"
@@ -25,6 +26,7 @@ void PlayMusic(MusicType type) {
 void SetActive(const engine::Ref<engine::Object>& o, bool active) {
     if (engine::Object* object = o.Get()) object->SetActive(active);
 }
+Torvane::Main::App::MyAds* Ads() { return Torvane::Main::App::MyAds::Instance.Get(); }
 } // namespace
 
 GodScript::GodScript() = default;
@@ -153,7 +155,8 @@ void GodScript::ShowWindow(engine::Object* window) {
     SoundBase::Play(&SoundClips::click, false);
     HideAllWindows();
     ShowPage(-1);
-    // No ads manager yet: hiding the banner on the main menu is skipped.
+    if (window && window == MenuMain.Get())
+        if (auto* ads = Ads()) ads->HideBanner();
     if (window)
         window->SetActive(true);
     else
@@ -180,8 +183,14 @@ void GodScript::PlayLevel(Map* levelToPlay, bool showInterstitial) {
     PlayMusic(MusicType::Match3);
     HideAllWindows();
     _levelToPlayAfterADs = levelToPlay;
-    // No ads manager yet: the interstitial step is skipped and the level starts at once.
-    (void)showInterstitial;
+    auto* ads = Ads();
+    if (NeedToShoAds() && ads && showInterstitial) {
+        // The ads manager calls back once, at once or after the player's consent answer.
+        ads->ShowInterstitial([self = engine::Ref<GodScript>(this)] {
+            if (GodScript* god = self.Get()) god->PlayLevelAfterAds();
+        });
+        return;
+    }
     PlayLevelAfterAds();
 }
 
@@ -197,13 +206,20 @@ void GodScript::PlayLevelAfterAds() {
         board->StartLevel(_levelToPlayAfterADs);
     else
         engine::Log::Error("GodScript: no board to start the level on");
-    // No ads manager yet: the banner step is skipped.
+    if (NeedToShoAds())
+        if (auto* ads = Ads()) ads->ShowBanner();
 }
 
 void GodScript::StopLevel() {
     PlayMusic(MusicType::Map);
-    // No ads manager yet: the level pages show at once, without an interstitial.
-    StopLevelAfterADs();
+    auto* ads = Ads();
+    if (StartCountValue < 6 || !ads) {
+        ShowWindow(MenuSelectLevel.Get());
+        return;
+    }
+    ads->ShowInterstitial([self = engine::Ref<GodScript>(this)] {
+        if (GodScript* god = self.Get()) god->StopLevelAfterADs();
+    });
 }
 
 void GodScript::StopLevelAfterADs() {

@@ -17,6 +17,7 @@
 #include "game/board/IdleHint.h"
 #include "game/board/ToggleHint.h"
 #include "game/levels/GodScript.h"
+#include "game/scene/AdsScene.h"
 #include "game/scene/AppScene.h"
 #include "game/scene/BoardScene.h"
 #include "game/scene/GameSprites.h"
@@ -186,6 +187,7 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     Object* privacy = ui::Window(e, s, canvasObject, "MenuPrivacy", {900, 1000}, "Privacy/Title");
     ui::Label(e, privacy, "Text", "Privacy/Text", {0, 140}, {780, 420}, 50);
     god->MenuPrivacy = privacy;
+    BuildAds(e, s, canvasObject, *god, privacy, game->FindChild("Board Panel"));
 
     // Pause.
     Object* pause = ui::Window(e, s, canvasObject, "MenuPause", {800, 800}, "Pause/Title");

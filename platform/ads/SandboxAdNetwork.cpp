@@ -57,7 +57,7 @@ SandboxAdNetwork::SandboxAdNetwork(engine::Engine& engine, SandboxConfig config)
     _rewarded = std::make_unique<SandboxRewarded>(*this);
     engine::Object* root = engine.CreateObject("AdSandbox");
     root->DontDestroyOnLoad();
-    root->AddComponent<engine::Canvas>()->sortingOrder = 1'000'000; // above the game's canvases
+    root->AddComponent<engine::Canvas>()->sortingOrder = kCanvasOrder;
     auto* view = root->AddComponent<SandboxAdView>();
     view->Build(*this);
     _view = view;

@@ -48,6 +48,9 @@ struct SandboxRequestRecord {
 
 class SandboxAdNetwork : public AdNetwork {
 public:
+    /// The sortingOrder of the sandbox's canvas: above every canvas of the game.
+    static constexpr int kCanvasOrder = 1'000'000;
+
     /// Puts its view (a canvas above every other, kept across scene loads) on the engine.
     explicit SandboxAdNetwork(engine::Engine& engine, SandboxConfig config = {});
     ~SandboxAdNetwork() override;
