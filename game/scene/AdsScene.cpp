@@ -22,29 +22,45 @@ namespace {
 constexpr int kConsentCanvasOrder = 100;
 constexpr Color kYes{0.30f, 0.78f, 0.36f, 1};
 
+// Long translations (Russian, French) fit on one line of these windows' titles and buttons.
+void TitleSize(Object* window, float size) {
+    if (Object* title = window->FindChild("Title")) title->GetComponent<Text>()->fontSize = size;
+}
+Button* LabelSize(Button* button, float size) {
+    if (Object* label = button->Owner().FindChild("Label"))
+        label->GetComponent<Text>()->fontSize = size;
+    return button;
+}
+
 Object* BuildConsentWindow(Engine& e, const GameSprites& s, MyAds* ads, GodScript& god) {
     Object* canvas = e.CreateObject("ConsentCanvas");
     canvas->AddComponent<Canvas>()->sortingOrder = kConsentCanvasOrder;
-    Object* w = ui::Window(e, s, canvas, "GDPRWindow", {960, 1380}, "Consent/Title");
-    ui::Label(e, w, "Question", "Consent/Text", {0, 220}, {840, 640}, 50);
-    ui::TextButton(e, s, w, "Yes", "Consent/Yes", {0, -230}, {760, 160},
-                   ui::Call(ads, [](MyAds& a) { a.SetUserAnswerOnTracking(true); }), kYes);
-    ui::TextButton(e, s, w, "No", "Consent/No", {0, -420}, {760, 140},
-                   ui::Call(ads, [](MyAds& a) { a.SetUserAnswerOnTracking(false); }));
-    ui::TextButton(e, s, w, "Policy", "Consent/Policy", {0, -580}, {520, 100},
-                   ui::Call(&god, [](GodScript& g) { g.PrivacyPolicy(); }),
-                   {0.40f, 0.38f, 0.60f, 1});
+    Object* w = ui::Window(e, s, canvas, "GDPRWindow", {980, 1400}, "Consent/Title");
+    TitleSize(w, 60);
+    ui::Label(e, w, "Question", "Consent/Text", {0, 210}, {860, 640}, 44);
+    LabelSize(ui::TextButton(e, s, w, "Yes", "Consent/Yes", {0, -230}, {800, 160},
+                             ui::Call(ads, [](MyAds& a) { a.SetUserAnswerOnTracking(true); }),
+                             kYes),
+              50);
+    LabelSize(ui::TextButton(e, s, w, "No", "Consent/No", {0, -420}, {800, 140},
+                             ui::Call(ads, [](MyAds& a) { a.SetUserAnswerOnTracking(false); })),
+              50);
+    LabelSize(ui::TextButton(e, s, w, "Policy", "Consent/Policy", {0, -580}, {720, 100},
+                             ui::Call(&god, [](GodScript& g) { g.PrivacyPolicy(); }),
+                             {0.40f, 0.38f, 0.60f, 1}),
+              36);
     w->SetActive(false);
     return w;
 }
 
 Object* BuildPrivacyAds(Engine& e, const GameSprites& s, Object* canvas, MyAds* ads) {
-    Object* w = ui::Window(e, s, canvas, "MenuPrivacyADs", {900, 1200}, "PrivacyAds/Title");
-    ui::Label(e, w, "Text", "PrivacyAds/Text", {0, 260}, {780, 380}, 46);
+    Object* w = ui::Window(e, s, canvas, "MenuPrivacyADs", {960, 1200}, "PrivacyAds/Title");
+    TitleSize(w, 60);
+    ui::Label(e, w, "Text", "PrivacyAds/Text", {0, 250}, {840, 440}, 42);
     ads->TrackingStatusNotice =
-        ui::Label(e, w, "Notice", "", {0, -10}, {780, 180}, 48, ui::kAccent);
+        ui::Label(e, w, "Notice", "", {0, -70}, {840, 170}, 46, ui::kAccent);
     ads->TrackingSettingsUIButton =
-        ui::TextButton(e, s, w, "Change", "PrivacyAds/Change", {0, -220}, {520, 130},
+        ui::TextButton(e, s, w, "Change", "PrivacyAds/Change", {0, -250}, {520, 130},
                        ui::Call(ads, [](MyAds& a) { a.ButtounShowGDPRWindow(); }));
     w->AddComponent<UpdatePrivacyUI>();
     return w;
@@ -64,11 +80,11 @@ void BuildAds(Engine& e, const GameSprites& s, Object* canvas, GodScript& god, O
     god.MenuPrivacyADs = panel;
     Ref<GodScript> g(&god);
     Ref<Object> privacyRef(privacy), panelRef(panel);
-    ui::TextButton(e, s, panel, "Back", "Common/Close", {0, -420}, {400, 130}, [g, privacyRef] {
+    ui::TextButton(e, s, panel, "Back", "Common/Close", {0, -430}, {400, 130}, [g, privacyRef] {
         if (g && privacyRef) g->ShowWindow(privacyRef.Get());
     });
     if (privacy)
-        ui::TextButton(e, s, privacy, "AdSettings", "Privacy/AdSettings", {0, -60}, {640, 120},
+        ui::TextButton(e, s, privacy, "AdSettings", "Privacy/AdSettings", {0, -40}, {760, 130},
                        [g, panelRef] {
                            if (g && panelRef) g->ShowWindow(panelRef.Get());
                        });

@@ -184,8 +184,8 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     god->MenuSettings = settings;
 
     // Privacy: what the game and its ad partner use, and the policy page.
-    Object* privacy = ui::Window(e, s, canvasObject, "MenuPrivacy", {900, 1000}, "Privacy/Title");
-    ui::Label(e, privacy, "Text", "Privacy/Text", {0, 140}, {780, 420}, 50);
+    Object* privacy = ui::Window(e, s, canvasObject, "MenuPrivacy", {940, 1200}, "Privacy/Title");
+    ui::Label(e, privacy, "Text", "Privacy/Text", {0, 250}, {820, 380}, 46);
     god->MenuPrivacy = privacy;
     BuildAds(e, s, canvasObject, *god, privacy, game->FindChild("Board Panel"));
 
@@ -218,9 +218,9 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     ui::IconButton(e, s, main, "Rate", "icon_rate", {-100, -470}, 130,
                    ui::Call(god, [](GodScript& x) { x.Rate(); }));
     ui::IconButton(e, s, main, "Privacy", "icon_privacy", {100, -470}, 130, show(privacy));
-    ui::TextButton(e, s, privacy, "Policy", "Privacy/Policy", {0, -200}, {640, 130},
+    ui::TextButton(e, s, privacy, "Policy", "Privacy/Policy", {0, -200}, {760, 130},
                    ui::Call(god, [](GodScript& x) { x.PrivacyPolicy(); }));
-    ui::TextButton(e, s, privacy, "Close", "Common/Close", {0, -380}, {400, 130}, show(main));
+    ui::TextButton(e, s, privacy, "Close", "Common/Close", {0, -420}, {400, 130}, show(main));
     ui::TextButton(e, s, settings, "Close", "Common/Close", {0, -320}, {400, 130}, show(main));
     ui::IconButton(e, s, pages, "Previous", "icon_prev", {-330, -660}, 140,
                    ui::Call(god, [](GodScript& x) { x.UiPreviousPageButton(); }));

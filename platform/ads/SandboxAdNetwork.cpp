@@ -171,15 +171,17 @@ void SandboxAdNetwork::Deliver() {
 
 engine::Installer InstallSandboxAds(SandboxConfig config) {
     return [config](engine::Engine& e) -> std::shared_ptr<void> {
-        auto network = std::make_shared<SandboxAdNetwork>(e, config);
-        AdNetwork::SetCurrent(network.get());
+        // Made in place: a temporary holder's destructor would take the network off again.
         struct Holder {
-            std::shared_ptr<SandboxAdNetwork> network;
+            std::unique_ptr<SandboxAdNetwork> network;
             ~Holder() {
                 if (AdNetwork::Current() == network.get()) AdNetwork::SetCurrent(nullptr);
             }
         };
-        return std::make_shared<Holder>(Holder{network});
+        auto holder = std::make_shared<Holder>();
+        holder->network = std::make_unique<SandboxAdNetwork>(e, config);
+        AdNetwork::SetCurrent(holder->network.get());
+        return holder;
     };
 }
 

@@ -259,3 +259,18 @@ TEST(SandboxConfigTest, EnvironmentOverridesOnlyWithValidValues) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SandboxInstallTest, TheInstalledNetworkIsCurrentForTheRunOnly) {
+    {
+        engine::HeadlessConfig config;
+        config.withRenderer = false;
+        config.installers = {InstallSandboxAds()};
+        engine::HeadlessRunner runner(config);
+        EXPECT_NE(dynamic_cast<SandboxAdNetwork*>(AdNetwork::Current()), nullptr);
+    }
+    EXPECT_EQ(AdNetwork::Current(), nullptr);
+}
+
+} // namespace
