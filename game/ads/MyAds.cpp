@@ -3,9 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 #include "game/ads/AdAdapterBase.h"
-#include "game/ads/AdsPlatform.h"
 #include "game/ads/LocationService.h"
 #include "game/ads/SystemAdsSettingsService.h"
+#include "game/app/MyApp.h"
 #include "game/app/MySource.h"
 #include "platform/analytics/Analytics.h"
 
@@ -28,7 +28,9 @@ const std::string MyAds::Tag = "{Torvane.Main.App.MyAds}";
 MyAds::MyAds() = default;
 MyAds::~MyAds() = default;
 
-AdAdapterBase* MyAds::AdAdapter() const { return adAdapter.Get(); }
+AdAdapterBase* MyAds::AdAdapter() const {
+    return adAdapter.Get();
+}
 
 bool MyAds::ClaimInstance() {
     if (!Instance) Instance = this;
@@ -72,18 +74,17 @@ bool MyAds::_isUserAnswerUIcanToGet() const {
 }
 
 bool MyAds::IsUserAnswerUICanRecieve() const {
-    return _paramUserAnswerTrackingEnabled == TrackingEnabledStatuses::unknown &&
-           AdsPlatform::IsAppActive();
+    return _paramUserAnswerTrackingEnabled == TrackingEnabledStatuses::unknown && MyApp::IsActive();
 }
 
 bool MyAds::IsCanToPreInit() const {
     return _isNeedToPreInit() && LocationIdle() && SystemIdle() && !_isUserAnswerUIRecieving &&
-           AdsPlatform::IsAppActive();
+           MyApp::IsActive();
 }
 
 bool MyAds::IsCanToInit() const {
     return !_isInitialized && _isPreInitialized && !_isUserAnswerUIRecieving &&
-           !_isUserAnswerNeedToGet && AdsPlatform::IsAppActive();
+           !_isUserAnswerNeedToGet && MyApp::IsActive();
 }
 
 engine::Routine MyAds::PreInitCourutine() {

@@ -6,8 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdAdapterBase.h"
-#include "game/ads/AdsPlatform.h"
 #include "game/ads/MyAds.h"
+#include "game/app/MyApp.h"
 #include "game/app/MySource.h"
 #include "platform/localization/LocalizationManager.h"
 
@@ -44,7 +44,7 @@ void MyAds::ShowInterstitial(AdsDelegate callback) {
             CheckStatusAndInitIfNeed(std::move(callback)); // it runs the callback
             return;
         }
-        if (AdsPlatform::IsAppActive())
+        if (MyApp::IsActiveForce())
             if (AdAdapterBase* adapter = adAdapter.Get()) adapter->ShowInterstitial();
     }
     if (callback) callback();
@@ -56,7 +56,7 @@ void MyAds::ShowBanner() {
                                    "interstitial or rewarded video");
         return;
     }
-    if (!AdsPlatform::IsAppActive()) return;
+    if (!MyApp::IsActiveForce()) return;
     if (!_isBannerShown) {
         if (AdAdapterBase* adapter = adAdapter.Get()) adapter->ShowBanner();
         _isBannerShown = true;

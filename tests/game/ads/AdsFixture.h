@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdAdapterBase.h"
 #include "game/ads/MyAds.h"
+#include "game/app/MyApp.h"
 #include "game/app/MySource.h"
 #include "game/scene/GameServices.h"
 #include "platform/adid/ScriptedAdvertisingId.h"
@@ -61,6 +62,7 @@ struct Options {
     bool systemTracking = true;
     bool uiIntegrated = true;
     std::string countryService = kNowhere; // base address of lookup service 1
+    bool withApp = true;                   // the scene holds the application object
 };
 
 class AdsRun : public ::testing::Test {
@@ -94,6 +96,7 @@ protected:
         setenv("GLIMMET_LOCATION_SERVICE_3", kNowhere, 1);
         engine::HeadlessConfig config;
         config.withRenderer = false;
+        config.logAlways = true; // the tests read the log lines
         platform::ads::SandboxConfig ads;
         ads.latencyMs = 100;
         config.installers = {InstallGameServices(dataDir), platform::ads::InstallSandboxAds(ads)};
@@ -102,11 +105,12 @@ protected:
         answer.trackingEnabled = o.systemTracking;
         adid = std::make_unique<ScriptedAdvertisingId>(E(), o.adid, answer);
         analytics = std::make_unique<platform::RecordingAnalytics>();
-        Build(o.uiIntegrated);
+        Build(o.uiIntegrated, o.withApp);
     }
 
-    void Build(bool uiIntegrated) {
+    void Build(bool uiIntegrated, bool withApp) {
         engine::Engine::Construction scope(E());
+        if (withApp) E().CreateObject("App")->AddComponent<Torvane::Main::App::MyApp>();
         engine::Object* root = E().CreateObject("Ads");
         adapter = root->AddComponent<RecordingAdapter>();
         ads = root->AddComponent<MyAds>();

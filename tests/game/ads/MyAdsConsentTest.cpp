@@ -167,6 +167,26 @@ TEST_F(ConsentTest, ThePrivacyButtonAsksBeforeInitAndChangesTakeEffectAtTheNextS
     EXPECT_EQ(server.RequestCount(), 1); // only the first start looked the country up
 }
 
+TEST_F(ConsentTest, AnInactiveAppStallsTheSequenceUntilTheNextRequestRestartsIt) {
+    engine::LogCapture log;
+    Options o;
+    o.withApp = false; // the first look creates the application object, not started yet
+    Launch(o);
+    Frames(30);
+    EXPECT_TRUE(log.Contains(MyAds::Tag + " Is not ready or no reason to initialize!"));
+    EXPECT_EQ(ads->NoticeStatus(), Status::Fetching);
+    Frames(600);
+    EXPECT_FALSE(ads->IsInitialized());
+
+    ads->CntInterstitial(4);
+    int calls = 0;
+    ads->ShowInterstitial([&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(log.Contains(MyAds::Tag + " MyAds was not preInitialized yet"));
+    ASSERT_TRUE(Initialized());
+    EXPECT_EQ(ads->NoticeStatus(), Status::EnabledSystem);
+}
+
 TEST_F(ConsentTest, InitRunsOnceAndWithoutConsentForAnUnknownAnswer) {
     Launch();
     ASSERT_TRUE(Initialized());

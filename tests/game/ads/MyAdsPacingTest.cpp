@@ -72,6 +72,30 @@ TEST_F(PacingTest, AStoredAnswerFromAnEarlierProgramSkipsTheLookup) {
     EXPECT_EQ(Events("{Torvane.Main.App.LocationService}"), 0);
 }
 
+TEST_F(PacingTest, WithoutFocusOrPausedRequestsCountAndCallBackButShowNothing) {
+    LaunchInitialized();
+    ads->CntInterstitial(10);
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "no focus");
+        if (paused)
+            E().SendPause(true);
+        else
+            E().SendFocus(false);
+        const int before = ads->CntInterstitial();
+        int calls = 0;
+        ads->ShowInterstitial([&] { ++calls; });
+        ads->ShowBanner();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(ads->CntInterstitial(), before + 1);
+        EXPECT_EQ(adapter->interstitials, 0);
+        EXPECT_EQ(adapter->bannerShows, 0);
+        E().SendPause(false);
+        E().SendFocus(true);
+    }
+    ads->ShowInterstitial(nullptr);
+    EXPECT_EQ(adapter->interstitials, 1);
+}
+
 TEST_F(PacingTest, BannerCallsReachTheAdapterOnlyWhenTheyChangeSomething) {
     Launch();
     engine::LogCapture log;
