@@ -1,5 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -15,10 +17,10 @@ std::size_t NextCharEnd(std::string_view s, std::size_t i) {
     return i;
 }
 
-/// Breaks one paragraph (no line feeds) into lines.
-void WrapParagraph(std::string_view p, float maxWidth,
-                   const std::function<float(std::string_view)>& measure,
-                   std::vector<std::string>& out) {
+/// Breaks one paragraph (no line feeds) into lines, each as full as it can be.
+void WrapGreedy(std::string_view p, float maxWidth,
+                const std::function<float(std::string_view)>& measure,
+                std::vector<std::string>& out) {
     while (!p.empty()) {
         if (maxWidth <= 0 || measure(p) <= maxWidth) {
             out.emplace_back(p);
@@ -53,6 +55,40 @@ void WrapParagraph(std::string_view p, float maxWidth,
         while (!p.empty() && p.front() == ' ')
             p.remove_prefix(1);
     }
+}
+
+/// Breaks one paragraph into as few lines as the greedy way, but as even as they can be: the
+/// narrowest width that needs no more lines is found by bisection, so the last line never ends
+/// up with one word when the words could be shared out better.
+void WrapParagraph(std::string_view p, float maxWidth,
+                   const std::function<float(std::string_view)>& measure,
+                   std::vector<std::string>& out) {
+    std::vector<std::string> greedy;
+    WrapGreedy(p, maxWidth, measure, greedy);
+    if (greedy.size() < 2) {
+        out.insert(out.end(), greedy.begin(), greedy.end());
+        return;
+    }
+    float widest = 0;
+    for (const auto& line : greedy)
+        widest = std::max(widest, measure(line));
+    float lo = widest / static_cast<float>(greedy.size()), hi = std::min(widest, maxWidth);
+    std::vector<std::string> best = greedy, trial;
+    for (int i = 0; i < 14 && hi - lo > 0.5f; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        trial.clear();
+        WrapGreedy(p, mid, measure, trial);
+        bool fits = trial.size() <= greedy.size();
+        for (const auto& line : trial)
+            fits = fits && measure(line) <= mid;
+        if (fits) {
+            best = trial;
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    out.insert(out.end(), best.begin(), best.end());
 }
 
 } // namespace

@@ -11,7 +11,8 @@ namespace engine {
 /// breaks at its last space that fits (the space is dropped), else between two characters (a
 /// word, or a run of Chinese, wider than the box). A line feed always breaks; "\r\n" counts as
 /// one. A single character wider than the box still gets a line of its own. maxWidth <= 0 breaks
-/// only at line feeds. `measure` gives the width of a line.
+/// only at line feeds. A paragraph of several lines is balanced: as few lines as the greedy
+/// fill, made as even as they can be. `measure` gives the width of a line.
 std::vector<std::string> WrapText(std::string_view text, float maxWidth,
                                   const std::function<float(std::string_view)>& measure);
 

@@ -40,4 +40,24 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"开始游戏吧", 20, {"开始", "游戏", "吧"}}, // no spaces: between characters
         WrapCase{"Играть сейчас", 60, {"Играть", "сейчас"}}));
 
+// Wrapped lines are shared out evenly: no word left alone on the last line when the same
+// number of lines can hold it better, in any script; never more lines than the greedy fill.
+class BalancedWrapTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(BalancedWrapTest, LinesComeOutEven) {
+    const WrapCase& c = GetParam();
+    EXPECT_EQ(WrapText(c.text, c.width, Width), c.lines) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BalancedWrapTest,
+    ::testing::Values(
+        // Greedy would leave "release" alone: "Slide over items, then" / "release".
+        WrapCase{"Slide over items, then release", 220, {"Slide over items,", "then release"}},
+        WrapCase{"aaa bbb ccc ddd", 110, {"aaa bbb", "ccc ddd"}},
+        WrapCase{"Проведите по фишкам и отпустите", 300, {"Проведите по", "фишкам и отпустите"}},
+        WrapCase{"开始游戏吧吧", 50, {"开始游", "戏吧吧"}},
+        WrapCase{"a bb ccc dddd", 130, {"a bb ccc dddd"}}, // one line stays one line
+        WrapCase{"aa bb cc dd ee ff gg", 60, {"aa bb", "cc dd", "ee ff", "gg"}}));
+
 } // namespace
