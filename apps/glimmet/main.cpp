@@ -134,6 +134,7 @@ int RunWindowed(const CommandLine& o) {
         PlayerConfig pc;
         pc.framesPerItem = 2;
         pc.resultWatchFrames = 150;
+        pc.menuAtEnd = true; // the demo ends where a player begins
         player = std::make_unique<AutoPlayer>(runner.GetEngine(), o.autoFirst, o.autoLast, pc);
         player->OnResult = PrintResult;
     }

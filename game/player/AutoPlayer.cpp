@@ -131,6 +131,9 @@ void AutoPlayer::Decide() {
     case Phase::Result:
         DecideResult();
         break;
+    case Phase::Leaving:
+        DecideLeaving();
+        break;
     case Phase::Done:
         break;
     }
@@ -297,11 +300,7 @@ void AutoPlayer::DecideResult() {
     const bool won = !_results.empty() && _results.back().won;
     const int level = CurrentLevelNumber();
     if (won) {
-        if (level >= _last) {
-            _finished = true;
-            _phase = Phase::Done;
-            return;
-        }
+        if (level >= _last) return Finish();
         Object* next = Shown(god->MenuWin) ? god->MenuWin->FindChild("Next") : nullptr;
         if (!next || !next->ActiveInHierarchy())
             return Fail("the win window of level " + std::to_string(level) + " has no next button");
@@ -312,11 +311,7 @@ void AutoPlayer::DecideResult() {
         ++_index;
     } else {
         if (_attempt >= _config.attemptsPerLevel) {
-            if (level >= _last) {
-                _finished = true;
-                _phase = Phase::Done;
-                return;
-            }
+            if (level >= _last) return Finish();
             return Fail("level " + std::to_string(level) + " was lost " + std::to_string(_attempt) +
                         " times; the next one stays locked");
         }
@@ -332,6 +327,34 @@ void AutoPlayer::DecideResult() {
         static_cast<std::int64_t>(_engine.FrameCount()) + 2; // the press lands on the release
     _phase = Phase::Starting;
     _waiting = 0;
+}
+
+void AutoPlayer::Finish() {
+    if (_config.menuAtEnd) {
+        _phase = Phase::Leaving;
+        _waiting = 0;
+        return;
+    }
+    _finished = true;
+    _phase = Phase::Done;
+}
+
+// From the result window to the level pages, then home to the main menu.
+void AutoPlayer::DecideLeaving() {
+    GodScript* god = GodScript::Instance.Get();
+    if (!god) return Fail("the game went away");
+    if (Shown(god->MenuMain)) {
+        _finished = true;
+        _phase = Phase::Done;
+        return;
+    }
+    Object* window = Shown(god->MenuWin)        ? god->MenuWin.Get()
+                     : Shown(god->MenuGameOver) ? god->MenuGameOver.Get()
+                                                : nullptr;
+    Object* button = window                        ? window->FindChild("Levels")
+                     : Shown(god->MenuSelectLevel) ? god->MenuSelectLevel->FindChild("Home")
+                                                   : nullptr;
+    if (!button || !TapIfReachable(button)) Waited("the way back to the main menu");
 }
 
 std::int64_t PlayHeadless(engine::HeadlessRunner& runner, AutoPlayer& player,

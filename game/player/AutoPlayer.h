@@ -33,6 +33,7 @@ struct PlayerConfig {
     int resultWatchFrames = 90; // the result window is watched this long before its button
     int attemptsPerLevel = 3;   // a lost level is restarted until won or this many tries
     int stuckFrames = 1200;     // waiting this long for the game to react fails the run
+    bool menuAtEnd = false;     // after the last level, go back to the main menu (the demo)
     SearchLimits search;
 };
 
@@ -58,7 +59,7 @@ public:
     int ChainsPlayed() const { return _chains; }
 
 private:
-    enum class Phase { Menus, Starting, Playing, Result, Done };
+    enum class Phase { Menus, Starting, Playing, Result, Leaving, Done };
     struct Action {
         enum Kind { Down, Move, Up, Wait } kind = Wait;
         float x = 0, y = 0;
@@ -69,6 +70,8 @@ private:
     void DecideStarting();
     void DecidePlaying();
     void DecideResult();
+    void DecideLeaving();
+    void Finish();
     void Tap(engine::Object* button);
     /// Taps a UI object if a press there reaches it; false while something covers it.
     bool TapIfReachable(engine::Object* button);

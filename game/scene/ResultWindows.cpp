@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/levels/GodScript.h"
 #include "game/levels/MenuWin.h"
 #include "game/scene/GameSprites.h"
 #include "game/scene/UiKit.h"
@@ -49,4 +50,8 @@ void BuildResultWindow(Engine& e, const GameSprites& s, Object* window, bool win
                        ui::Call(result, [](MenuWin& m) { m.UiButtonRestart(); }),
                        {0.30f, 0.78f, 0.36f, 1});
     }
+    // Below the panel: back to the level pages, as the pause window's exit does.
+    ui::IconButton(e, s, window, "Levels", "icon_home", {0, win ? -690.0f : -640.0f}, 120, [] {
+        if (GodScript* god = GodScript::Instance.Get()) god->StopLevel();
+    });
 }

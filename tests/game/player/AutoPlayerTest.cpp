@@ -48,6 +48,29 @@ TEST_F(AutoPlayerTest, PlaysLevelTwoToItsResultWindow) {
                                    " frames=" + std::to_string(r.frames));
 }
 
+// The window demo: one level after the other up to the last asked for, then the main menu.
+TEST_F(AutoPlayerTest, TheDemoGoesOnLevelByLevelAndEndsOnTheMainMenu) {
+    GodScript& god = *GodScript::Instance;
+    for (int i = 1; i <= 2; ++i) {
+        god.Levels()[static_cast<std::size_t>(i)].TargetScore = 100; // won surely, and quickly
+        god.Levels()[static_cast<std::size_t>(i)].LimitTime = 8;
+    }
+    god.Levels()[0].Win = true;
+    god.Levels()[1].Locked = false;
+    PlayerConfig config;
+    config.menuAtEnd = true;
+    AutoPlayer player(runner->GetEngine(), 2, 3, config);
+    PlayHeadless(*runner, player, 60 * 60);
+    ASSERT_TRUE(player.Finished());
+    EXPECT_FALSE(player.Failed()) << player.Failure();
+    ASSERT_EQ(player.Results().size(), 2u);
+    EXPECT_EQ(player.Results()[0].level, 2);
+    EXPECT_EQ(player.Results()[1].level, 3);
+    EXPECT_TRUE(Shown(god.MenuMain));
+    EXPECT_FALSE(Shown(god.MenuWin));
+    EXPECT_FALSE(Shown(god.Game));
+}
+
 TEST_F(AutoPlayerTest, ALockedLevelIsNotStarted) {
     AutoPlayer player(runner->GetEngine(), 3, 4);
     PlayHeadless(*runner, player, 600);
