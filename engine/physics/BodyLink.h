@@ -15,6 +15,8 @@ struct BodyLink {
     /// means code moved the object.
     Vec2 syncedPosition;
     float syncedRotation = 0;
+    /// The body's speed is cut back to this after every step; 0 for no limit.
+    float maxSpeed = 0;
 };
 
 } // namespace engine

@@ -224,7 +224,7 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     def.fixedRotation = rb._fixedRotation;
     def.gravityScale = rb._gravityScale;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb._link);
-    rb._link = {_world->CreateBody(&def), &o, p.XY(), rot};
+    rb._link = {_world->CreateBody(&def), &o, p.XY(), rot, rb._maxSpeed};
     // A body shown again starts at rest.
     rb._startVelocity = {};
     rb._startAngularVelocity = 0;
@@ -347,6 +347,11 @@ void PhysicsWorld::WriteBackAfterStep() {
     for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
         if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
         BodyLink& link = *LinkOf(b);
+        if (link.maxSpeed > 0) {
+            const b2Vec2 v = b->GetLinearVelocity();
+            const float speed = v.Length();
+            if (speed > link.maxSpeed) b->SetLinearVelocity((link.maxSpeed / speed) * v);
+        }
         Object& o = *link.object;
         const b2Vec2 p = b->GetPosition();
         o.SetPosition({p.x, p.y, o.Position().z});

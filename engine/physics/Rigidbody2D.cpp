@@ -76,6 +76,12 @@ void Rigidbody2D::SetLinearDamping(float damping) {
     if (_link.body) _link.body->SetLinearDamping(damping);
 }
 
+void Rigidbody2D::SetMaxSpeed(float speed) {
+    if (!Valid(speed, false, "max speed")) return;
+    _maxSpeed = speed;
+    _link.maxSpeed = speed;
+}
+
 void Rigidbody2D::SetAngularDamping(float damping) {
     if (!Valid(damping, false, "angular damping")) return;
     _angularDamping = damping;

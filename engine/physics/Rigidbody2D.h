@@ -23,6 +23,10 @@ public:
     void SetUseAutoMass(bool autoMass);
     float LinearDamping() const { return _linearDamping; }
     void SetLinearDamping(float damping); // default 0
+    /// The fastest the body moves, in world units per second, cut back to after every step (a
+    /// step may overshoot by one step of gravity); 0, the default, for no limit.
+    float MaxSpeed() const { return _maxSpeed; }
+    void SetMaxSpeed(float speed);
     float AngularDamping() const { return _angularDamping; }
     void SetAngularDamping(float damping); // default 0.05
     bool FixedRotation() const { return _fixedRotation; }
@@ -59,6 +63,7 @@ private:
     float _mass = 1;
     bool _useAutoMass = false;
     float _linearDamping = 0;
+    float _maxSpeed = 0;
     float _angularDamping = 0.05f;
     bool _fixedRotation = false;
     bool _sleepingAllowed = true;

@@ -53,6 +53,26 @@ INSTANTIATE_TEST_SUITE_P(
         Motion{"StaticStays", BodyType::Static, 1, {1, 0}, 0, {0, 0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsTest, AMaxSpeedCapsAFallAfterEveryStep) {
+    Object* o = engine.CreateObject("body");
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    o->AddComponent<BoxCollider2D>();
+    rb->SetMaxSpeed(2);
+    for (int i = 0; i < 50; ++i) {
+        physics.FixedStep(0.02f);
+        ASSERT_LE(rb->Velocity().Length(), 2.0f + 1e-5f) << "step " << i;
+    }
+    // Free, it would have fallen 5; held to 2 per second it falls a little under 2, never more
+    // than one step of gravity per step above it.
+    const float fell = -o->Position().y;
+    EXPECT_GT(fell, 1.8f);
+    EXPECT_LT(fell, (2.0f + 9.81f * 0.02f) * 1.0f);
+    LogCapture log;
+    rb->SetMaxSpeed(-1);
+    EXPECT_EQ(rb->MaxSpeed(), 2.0f);
+    EXPECT_TRUE(log.Contains("max speed")) << "refused and logged";
+}
+
 TEST_F(PhysicsTest, MassIsSetOrComesFromTheColliders) {
     Object* o = engine.CreateObject("body");
     auto* rb = o->AddComponent<Rigidbody2D>();
