@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/fx/Animation.h"
 #include "engine/fx/SpriteEffect.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/SoundBase.h"
 #include "game/board/GlimmetScript.h"
@@ -48,6 +50,7 @@ void Fruit::DestroyFruit() {
     GlimmetScript* board = GlimmetScript::Instance.Get();
     if (ItemType != boosterItemTypes::Freeze) {
         _isDestroing = true;
+        StopHoldingUp();
         if (board) {
             board->AddScore(0);
             board->SpawnScoreEffect(this, 0);
@@ -84,6 +87,18 @@ void Fruit::DestroyFruit() {
     }
     ItemType = boosterItemTypes::None;
     IsSelected(false);
+}
+
+void Fruit::StopHoldingUp() {
+    if (auto* body = Owner().GetComponent<engine::Rigidbody2D>()) {
+        body->SetType(engine::BodyType::Kinematic); // stays where it shrinks
+        body->SetVelocity({0, 0});
+    }
+    if (auto* shape = Owner().GetComponent<engine::Collider2D>()) shape->SetSensor(true);
+    // Items at rest above may be asleep; nothing else would tell them their support went.
+    for (int j = Y + 1; j < dimensionY; ++j)
+        if (Fruit* above = FruitMap[X][j].Get())
+            if (auto* body = above->Owner().GetComponent<engine::Rigidbody2D>()) body->WakeUp();
 }
 
 void Fruit::SpawnExplode() {

@@ -44,6 +44,10 @@ protected:
 private:
     void Selected();
     void UnSelected();
+    /// An item being destroyed holds nothing up: the items above fall at once instead of piling
+    /// onto it and dropping together when it goes (a tall pile landing at speed let items pass
+    /// through each other).
+    void StopHoldingUp();
     void SpawnExplode();
     void SpawnExplodeCore(const engine::Template& prefabToSpawn, float angle);
     static void DestroyStripe(Fruit* currentFruit);

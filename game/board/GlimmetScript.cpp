@@ -100,21 +100,25 @@ float HalfHeight(const Object& item) {
 } // namespace
 
 void GlimmetScript::FillGameField(bool fullRenew) {
-    // A refill item starts above everything still in its column, falling or being destroyed:
-    // spawned at its row's height below an item of an earlier refill that is still falling,
-    // physics would push the two past each other and each would rest in the other's row.
+    // A refill item starts above every item still in its column: spawned at its row's height
+    // below an item of an earlier refill that is still falling, physics would push the two past
+    // each other and each would rest in the other's row. A column's new items are raised
+    // together, keeping the spawn heights' spacing, so that they still fall one by one rather
+    // than as a block. Items being destroyed push nothing.
     std::array<float, 7> columnTop;
     columnTop.fill(-INFINITY);
     if (!fullRenew && ParentOfFruits) {
         for (int c = 0; c < ParentOfFruits->ChildCount(); ++c) {
             const Object* child = ParentOfFruits->Child(c);
             const Fruit* f = child->GetComponent<Fruit>();
-            if (!f || f->X < 0 || f->X >= 7) continue;
+            if (!f || f->IsDestroing() || f->X < 0 || f->X >= 7) continue;
             float& top = columnTop[static_cast<std::size_t>(f->X)];
             top = std::max(top, child->LocalPosition().y + HalfHeight(*child));
         }
     }
     for (int i = 0; i < 7; ++i) {
+        float lift = 0; // set by the column's first new item
+        bool first = true;
         for (int j = 0; j < 7; ++j) {
             if (!fullRenew && Fruit::FruitMap[i][j]) continue;
             const int colorIndex = Random::Range(0, 5);
@@ -125,10 +129,12 @@ void GlimmetScript::FillGameField(bool fullRenew) {
             Fruit* made = Fruit::FruitMap[i][j].Get();
             if (fullRenew || !made) continue;
             Object& item = made->Owner();
-            float& top = columnTop[static_cast<std::size_t>(i)];
-            const float half = HalfHeight(item);
-            if (y - half < top) item.SetLocalPosition(Vec3(x, top + half, -2.0f));
-            top = item.LocalPosition().y + half;
+            if (first) {
+                lift =
+                    std::max(0.0f, columnTop[static_cast<std::size_t>(i)] + HalfHeight(item) - y);
+                first = false;
+            }
+            if (lift > 0) item.SetLocalPosition(Vec3(x, y + lift, -2.0f));
         }
     }
 }

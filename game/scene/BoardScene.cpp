@@ -70,6 +70,7 @@ Template ItemTemplate(Template iceExplode, Template bombExplode, Template stripe
             auto* body = root->AddComponent<Rigidbody2D>();
             body->SetFixedRotation(true);
             body->SetGravityScale(BoardLayout::kItemGravityScale);
+            body->SetMaxSpeed(BoardLayout::kItemMaxFallSpeed);
             auto* box = root->AddComponent<BoxCollider2D>();
             // Box2D keeps a skin of about 0.01 between touching shapes: take it off
             // the size so that a stack's pitch is the cell size.
@@ -191,8 +192,10 @@ Object* BuildBoard(Engine& e, const GameSprites& sprites, Object* panelTop) {
     Object* walls = e.CreateObject("Walls", root);
     walls->SetLocalPosition({0, BoardLayout::kParentY, 0});
     AddStaticBox(e, walls, "Floor", {0, BoardLayout::kFloorLocalY - 0.5f}, {6.0f, 1.0f});
-    AddStaticBox(e, walls, "Left", {-2.0f - 0.31f - 0.51f, 3.0f}, {1.0f, 14.0f});
-    AddStaticBox(e, walls, "Right", {2.02f + 0.31f + 0.51f, 3.0f}, {1.0f, 14.0f});
+    // The walls reach far above the highest spawn point: a refill raised above items still
+    // falling in its column must not come down on a wall's top corner and stay there.
+    AddStaticBox(e, walls, "Left", {-2.0f - 0.31f - 0.51f, 18.0f}, {1.0f, 44.0f});
+    AddStaticBox(e, walls, "Right", {2.02f + 0.31f + 0.51f, 18.0f}, {1.0f, 44.0f});
 
     Object* panel = panelTop ? panelTop : root;
     board->LevelCurrent = AddLabel(e, panel, "Level", {-380, 880}, 54);

@@ -18,6 +18,10 @@ struct BoardLayout {
     static constexpr float kParentY = 0.3f;          // world y of the items' parent
     static constexpr float kCameraSize = 5.0f;       // orthographic half-height
     static constexpr float kItemGravityScale = 3.5f; // long falls, still settled within a second
+    // Just above the fastest fall from a spawn point (about 20.4 per second, row 6 onto a full
+    // column): a refill raised above items still falling comes down no faster, so no landing
+    // sinks an item through the one below it.
+    static constexpr float kItemMaxFallSpeed = 21.0f;
     /// Where the item of row `row` rests, in the items' parent's space.
     static float RestLocalY(int row) {
         return kFloorLocalY + kItemSize * (0.5f + static_cast<float>(row));

@@ -1,6 +1,7 @@
 // The board under fast and paused play, driven through the frame loop with pointer and key events:
 // items that are going, chains that overlap in time, a pause in the middle of a chain.
 #include "BoardFixture.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace {
 
@@ -47,6 +48,17 @@ protected:
             out.emplace_back(BoardTest::At(x, y));
         }
         return out;
+    }
+    void ExpectEveryItemInItsRow(const std::string& what) {
+        const auto& columns = board->ColumnPositions();
+        for (int x = 0; x < 7; ++x)
+            for (int y = 0; y < 7; ++y) {
+                const engine::Vec3 p = BoardTest::At(x, y)->Owner().LocalPosition();
+                EXPECT_NEAR(p.x, columns[static_cast<std::size_t>(x)], 0.02f)
+                    << what << ": cell " << x << "," << y;
+                EXPECT_NEAR(p.y, BoardLayout::RestLocalY(y), 0.05f)
+                    << what << ": cell " << x << "," << y;
+            }
     }
     int Count(boosterItemTypes kind) const {
         int n = 0;
@@ -124,26 +136,55 @@ TEST_F(FastPlayTest, AChainHeldWhenTheBoardPausesIsDropped) {
     }
 }
 
-// Two chains in one column, the second while the refill of the first is still falling.
+// Chains in one column in quick succession, the later ones while the refills of the earlier ones
+// are still falling (in an edge column the refills go high beside the wall).
 TEST_F(FastPlayTest, QuickChainsInOneColumnLeaveEveryItemInItsRow) {
-    const auto& columns = board->ColumnPositions();
-    for (int gap : {6, 9, 12, 15, 18}) {
+    const struct {
+        int column, chains, gap;
+    } cases[] = {{3, 2, 6},  {3, 2, 9}, {3, 2, 12}, {3, 2, 15},
+                 {3, 2, 18}, {3, 4, 2}, {0, 4, 2},  {6, 4, 2}};
+    for (auto [column, chains, gap] : cases) {
         Start();
         PaintCheckerboard();
-        Draw(PaintColumn(3, 3, 6));
-        Step(gap - 1);
-        // The survivors now hold rows 0 to 3, still resting on the items that are going.
-        Draw(PaintColumn(3, 3, 7));
+        for (int k = 0; k < chains; ++k) {
+            // The lowest three of the column, wherever they are on screen by now.
+            Draw(PaintColumn(column, 3, 6 + k % 2));
+            Step(gap - 1);
+        }
         Step(120);
-        for (int x = 0; x < 7; ++x)
-            for (int y = 0; y < 7; ++y) {
-                const engine::Vec3 p = BoardTest::At(x, y)->Owner().LocalPosition();
-                EXPECT_NEAR(p.x, columns[static_cast<std::size_t>(x)], 0.02f)
-                    << "gap " << gap << " cell " << x << "," << y;
-                EXPECT_NEAR(p.y, BoardLayout::RestLocalY(y), 0.05f)
-                    << "gap " << gap << " cell " << x << "," << y;
+        ExpectEveryItemInItsRow("column " + std::to_string(column) + ", " + std::to_string(chains) +
+                                " chains " + std::to_string(gap) + " frames apart");
+    }
+}
+
+// Refills raised above items still falling can start higher than the walls' tops once were: an
+// item in an edge column must not come down on a wall's corner and stay there.
+TEST_F(FastPlayTest, AnItemComingDownFromHighInAnEdgeColumnReachesItsRow) {
+    level.LimitTime = 1000; // many drops
+    Start();
+    for (int x : {0, 6}) {
+        const engine::Ref<Fruit> top = BoardTest::At(x, 6);
+        const float column = board->ColumnPositions()[static_cast<std::size_t>(x)];
+        for (float fall : {-2.0f, -4.0f})
+            for (float y = 10.4f; y < 11.2f; y += 0.037f) {
+                top->Owner().SetLocalPosition({column, y, -2.0f});
+                top->Owner().GetComponent<engine::Rigidbody2D>()->SetVelocity({0, fall});
+                Step(60);
+                ASSERT_NEAR(top->Owner().LocalPosition().y, BoardLayout::RestLocalY(6), 0.05f)
+                    << "column " << x << " from " << y << " at " << fall;
             }
     }
+}
+
+// A vertical stripe takes the whole column: the refill must not pile up on the items that are
+// going and come down with them as one block.
+TEST_F(FastPlayTest, AColumnClearedAtOnceFillsUpInOrder) {
+    const auto chain = PaintColumn(3, 3);
+    chain[1]->ItemType = boosterItemTypes::StripeVertical;
+    Draw(chain);
+    EXPECT_EQ(board->CurrentScore(), 10 * (7 + 1)); // the column, then the third once more
+    Step(150);
+    ExpectEveryItemInItsRow("after the stripe");
 }
 
 } // namespace
