@@ -5,10 +5,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "game/board/Fruit.h"
 #include "game/board/GlimmetScript.h"
 #include "game/levels/GodScript.h"
 #include "game/levels/Map.h"
+#include "game/levels/MapInf.h"
 
 #include <cmath>
 #include <cstdio>
@@ -107,7 +109,8 @@ engine::Image Deuteranopia(const engine::Image& in) {
 } // namespace
 
 const char* StageNames() {
-    return "specials, falling, pause-blast, preview6, preview2, star, result-star, hint";
+    return "specials, falling, pause-blast, preview6, preview2, star, result-star, hint, "
+           "locked-shake, menu";
 }
 
 bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
@@ -185,6 +188,16 @@ bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
         // Six seconds without a press on a settled board: the best chain pulses.
         s.Play(2);
         s.Run(6 * 60);
+    } else if (name == "locked-shake") {
+        // The level pages; level 2 is locked and its button is pressed: it shakes.
+        s.God().ShowWindow(s.God().MenuSelectLevel.Get());
+        s.Run(2);
+        for (auto& info : GodScript::MapsInMenu)
+            if (info && info->Level && info->Level->Level == 2)
+                if (auto* button = info->GetComponent<engine::Button>()) button->Press();
+        s.Run(3);
+    } else if (name == "menu") {
+        s.Run(100);
     } else {
         std::fprintf(stderr, "glimmet: no stage \"%s\" (stages: %s)\n", name.c_str(), StageNames());
         return false;

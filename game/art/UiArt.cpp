@@ -102,23 +102,27 @@ engine::Image DrawLevelButton(LevelLook look) {
         break;
     case LevelLook::Locked: {
         Slab(c, r, 30, Color::Hex(0xC2C8D2), Color::Hex(0x7A8494), Color::Hex(0x3E4654));
-        const Vec2 at{80, 80};
-        const Shape shackle = Polyline(ArcPoints({at.x, at.y - 8}, 20, 180, 360, 20), 6) |
-                              Capsule({at.x - 20, at.y - 8}, {at.x - 20, at.y + 4}, 6) |
-                              Capsule({at.x + 20, at.y - 8}, {at.x + 20, at.y + 4}, 6);
-        const Shape body = Box(Rect{at.x - 32, at.y - 2, at.x + 32, at.y + 44}, 10);
+        // A smaller padlock low on the button: the level number above stays clear of it.
+        const Vec2 at{80, 100};
+        constexpr float k = 0.78f;
+        const Shape shackle =
+            Polyline(ArcPoints({at.x, at.y - 8 * k}, 20 * k, 180, 360, 20), 6 * k) |
+            Capsule({at.x - 20 * k, at.y - 8 * k}, {at.x - 20 * k, at.y + 4 * k}, 6 * k) |
+            Capsule({at.x + 20 * k, at.y - 8 * k}, {at.x + 20 * k, at.y + 4 * k}, 6 * k);
+        const Shape body = Box(Rect{at.x - 32 * k, at.y - 2 * k, at.x + 32 * k, at.y + 44 * k}, 8);
         c.Shadow(shackle | body, Color{0, 0, 0, 0.4f}, 5, {0, 3});
         c.Fill(shackle, Color::Hex(0x2C3038), 2.5f);
-        c.Fill(shackle, Paint::Linear({at.x - 26, 0}, {at.x + 26, 0}, Color::Hex(0xE8ECF2),
+        c.Fill(shackle, Paint::Linear({at.x - 26 * k, 0}, {at.x + 26 * k, 0}, Color::Hex(0xE8ECF2),
                                       Color::Hex(0x8C96A6)));
         c.Fill(body, Color::Hex(0x5A3A00), 2.5f);
-        c.Fill(body, Paint::Linear({0, at.y}, {0, at.y + 44}, Color::Hex(0xFFD54A),
+        c.Fill(body, Paint::Linear({0, at.y}, {0, at.y + 44 * k}, Color::Hex(0xFFD54A),
                                    Color::Hex(0xE08A00)));
         TopGloss(c, body, 0.5f);
-        const Shape keyhole = Circle({at.x, at.y + 16}, 6) | Polygon({{at.x - 4, at.y + 18},
-                                                                      {at.x + 4, at.y + 18},
-                                                                      {at.x + 6, at.y + 33},
-                                                                      {at.x - 6, at.y + 33}});
+        const Shape keyhole =
+            Circle({at.x, at.y + 16 * k}, 6 * k) | Polygon({{at.x - 4 * k, at.y + 18 * k},
+                                                            {at.x + 4 * k, at.y + 18 * k},
+                                                            {at.x + 6 * k, at.y + 33 * k},
+                                                            {at.x - 6 * k, at.y + 33 * k}});
         c.Fill(keyhole, Color::Hex(0x5A3A00));
         break;
     }

@@ -1,9 +1,11 @@
 #include "game/scene/LevelButtons.h"
 
 #include "engine/core/Engine.h"
+#include "engine/fx/Animation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/levels/Map.h"
 #include "game/levels/MapInf.h"
 #include "game/scene/GameSprites.h"
 #include "game/scene/PageGrid.h"
@@ -25,9 +27,21 @@ Template LevelButtonTemplate(const GameSprites& s) {
             auto* button = root->AddComponent<Button>();
             button->size = {200, 200};
             auto* info = root->AddComponent<MapInf>();
-            button->AddListener(ui::Call(info, [](MapInf& m) { m.PlayLevel(); }));
+            // A locked level only clicks, and its button shakes as it does.
+            auto* shake = root->AddComponent<Animation>();
+            shake->AddClip(
+                {"Shake",
+                 {{AnimatedProperty::Rotation,
+                   {{0, 0}, {0.05f, 9}, {0.12f, -8}, {0.19f, 6}, {0.26f, -3}, {0.32f, 0}},
+                   true}},
+                 false});
+            button->AddListener(ui::Call(info, [](MapInf& m) {
+                if (m.Level && m.Level->Locked)
+                    if (auto* anim = m.GetComponent<Animation>()) anim->Play("Shake");
+                m.PlayLevel();
+            }));
             info->LevelField = face;
-            info->NumberField = ui::Label(e, root, "Number", "", {0, 30}, {180, 80}, 58);
+            info->NumberField = ui::Label(e, root, "Number", "", {0, 40}, {180, 80}, 58);
             for (int i = 0; i < 3; ++i)
                 info->Stars[static_cast<std::size_t>(i)] =
                     &ui::Image(e, root, "Star" + std::to_string(i + 1), star,
