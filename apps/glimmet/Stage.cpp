@@ -196,6 +196,9 @@ bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
             if (info && info->Level && info->Level->Level == 2)
                 if (auto* button = info->GetComponent<engine::Button>()) button->Press();
         s.Run(3);
+    } else if (name == "settings") {
+        s.God().ShowWindow(s.God().MenuSettings.Get());
+        s.Run(20);
     } else if (name == "menu") {
         s.Run(100);
     } else {

@@ -144,7 +144,15 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
 
     // Main menu.
     Object* main = ui::Node(e, canvasObject, "MenuMain");
-    ui::Image(e, main, "Title", s.Get("title"), {0, 560}, {900, 360});
+    UiImage* title = ui::Image(e, main, "Title", s.Get("title"), {0, 560}, {900, 360});
+    // The menu breathes: the title floats up and down and sways a little.
+    auto* floating = title->Owner().AddComponent<Animation>();
+    floating->AddClip(
+        {"Float",
+         {{AnimatedProperty::PositionY, {{0, 560}, {1.8f, 578}, {3.6f, 560}}, true},
+          {AnimatedProperty::Rotation, {{0, -1.2f}, {1.8f, 1.2f}, {3.6f, -1.2f}}, true}},
+         true});
+    floating->playAutomatically = true;
     god->MenuMain = main;
 
     // Level pages.

@@ -1,6 +1,7 @@
 #include "game/scene/UiKit.h"
 
 #include "engine/core/Engine.h"
+#include "engine/fx/Animation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DisintegrateImage.h"
 #include "engine/ui/LocalizedText.h"
@@ -72,18 +73,24 @@ Button* IconButton(Engine& e, const GameSprites& sprites, Object* parent, const 
     return button;
 }
 
+// A sliding switch: off is a grey track with the knob on the left, on a green track with the
+// knob on the right; "O" and "I" mark the states in every language.
 Toggle* Switch(Engine& e, const GameSprites& sprites, Object* parent, const std::string& name,
                Vec2 at) {
+    const Sprite slab = sprites.Get("button");
     Object* o = Node(e, parent, name, at);
     auto* face = o->AddComponent<UiImage>();
-    face->SetSprite(sprites.Get("button"));
-    face->size = {150, 110};
-    face->color = {0.25f, 0.22f, 0.40f, 1};
+    face->SetSprite(slab);
+    face->size = {190, 100};
+    face->color = {0.42f, 0.40f, 0.50f, 1};
     auto* toggle = o->AddComponent<Toggle>();
-    toggle->size = {150, 110};
-    UiImage* mark = Image(e, o, "Checkmark", sprites.Get("button"), {0, 0}, {110, 76},
-                          {0.35f, 0.85f, 0.45f, 1});
-    toggle->onGraphic = &mark->Owner();
+    toggle->size = {190, 100};
+    Label(e, o, "OffMark", "", {38, 4}, {70, 70}, 50)->SetText("O");
+    Image(e, o, "OffKnob", slab, {-45, 0}, {84, 80}, {0.92f, 0.92f, 0.95f, 1});
+    UiImage* on = Image(e, o, "Checkmark", slab, {0, 0}, {190, 100}, {0.30f, 0.78f, 0.36f, 1});
+    Label(e, &on->Owner(), "OnMark", "", {-38, 4}, {70, 70}, 50)->SetText("I");
+    Image(e, &on->Owner(), "OnKnob", slab, {45, 0}, {84, 80}, {1, 1, 1, 1});
+    toggle->onGraphic = &on->Owner();
     return toggle;
 }
 
