@@ -5,7 +5,7 @@ target_link_libraries(game_player_soak PRIVATE game_player)
 add_test(NAME game_player_soak COMMAND game_player_soak)
 # The allocator's quarantine would hold freed memory and read as growth.
 set_tests_properties(game_player_soak PROPERTIES LABELS soak TIMEOUT 1800
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0")
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0;${GLIMMET_TEST_OFFLINE}")
 
 # Random play on the board with its invariants checked every frame.
 add_executable(game_board_soak ${CMAKE_CURRENT_SOURCE_DIR}/soak/BoardSoak.cpp)
