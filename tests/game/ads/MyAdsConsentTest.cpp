@@ -94,9 +94,22 @@ TEST_F(ConsentTest, InAListedCountryThePlayerIsAskedAtTheFifthInterstitialReques
         ads->ShowInterstitial([&] { ++calls; });
     EXPECT_EQ(calls, 4);
     EXPECT_FALSE(WindowShown());
+    engine::LogCapture dumpLog;
     ads->ShowInterstitial([&] { ++calls; }); // the fifth: the window instead of an ad
     EXPECT_TRUE(WindowShown());
     EXPECT_EQ(calls, 4); // deferred until the answer
+    // The state as it was when the answer routine was started, in one message of ten lines.
+    EXPECT_EQ(dumpLog.Count("==="
+                            "\n IsRewardedVideoIntegrated = False"
+                            "\n _isPreInitialized = True"
+                            "\n _isUserAnswerNeedToGet = True"
+                            "\n _paramUserAnswerTrackingEnabled = unknown"
+                            "\n _isInitialized = False"
+                            "\n _isPreInitCourutine = False"
+                            "\n _isLocationDetecting = False"
+                            "\n _isSystemSettingsRecieving = False"
+                            "\n _isUserAnswerUIRecieving = False"),
+              1);
 
     engine::LogCapture log;
     int rewardedCalls = 0;
