@@ -26,7 +26,9 @@ void PlayMusic(MusicType type) {
 void SetActive(const engine::Ref<engine::Object>& o, bool active) {
     if (engine::Object* object = o.Get()) object->SetActive(active);
 }
-Torvane::Main::App::MyAds* Ads() { return Torvane::Main::App::MyAds::Instance.Get(); }
+Torvane::Main::App::MyAds* Ads() {
+    return Torvane::Main::App::MyAds::Instance.Get();
+}
 } // namespace
 
 GodScript::GodScript() = default;
