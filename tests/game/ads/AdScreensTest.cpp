@@ -105,6 +105,7 @@ protected:
     void Shot(const char* screen) {
         const char* dir = std::getenv("GLIMMET_SCREENSHOT_DIR");
         if (!dir || !*dir) return;
+        runner->Run(12); // windows grow into place within 0.15 s
         const auto path =
             std::filesystem::path(dir) / (std::string(screen) + "_" + Name(GetParam()) + ".png");
         EXPECT_TRUE(runner->Screenshot(path)) << path;
