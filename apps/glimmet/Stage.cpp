@@ -196,6 +196,16 @@ bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
             if (info && info->Level && info->Level->Level == 2)
                 if (auto* button = info->GetComponent<engine::Button>()) button->Press();
         s.Run(3);
+    } else if (name == "blast") {
+        // A 9-chain with a bomb and a stripe in it, a few frames after the release.
+        s.Play(2);
+        const auto path = Snake(9);
+        s.OneColour(path);
+        Fruit::FruitMap[2][0]->ItemType = boosterItemTypes::Bomb;
+        Fruit::FruitMap[5][1]->ItemType = boosterItemTypes::StripeHorizontal;
+        s.Draw(path);
+        s.Release(path.back());
+        s.Run(5);
     } else if (name == "settings") {
         s.God().ShowWindow(s.God().MenuSettings.Get());
         s.Run(20);

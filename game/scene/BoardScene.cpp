@@ -17,6 +17,7 @@
 #include "game/board/ListOfParticlesToChangeColor.h"
 
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -34,21 +35,46 @@ SpriteRenderer* AddSprite(Object* o, const Sprite& sprite, int order, Vec2 size 
     return r;
 }
 
-// A burst of particles that takes its item's colour.
-Template Explosion(std::string name, int burst, float speed, float spread, float angle) {
+// A burst of particles that takes its item's colour, thrown along each of `angles` (degrees
+// from +y), over a white flash of `flashSize` world units that reads as the blast itself.
+Template Explosion(std::string name, int burst, float speed, float spread,
+                   std::vector<float> angles, float flashSize) {
     return Template{name, [=](Engine& e) {
                         Object* root = e.CreateObject(name);
-                        Object* emitter = e.CreateObject("Particles", root);
-                        emitter->SetLocalRotation(angle);
-                        auto* ps = emitter->AddComponent<ParticleSystem>();
-                        ps->burstCount = burst;
-                        ps->speedMin = speed * 0.5f;
-                        ps->speedMax = speed;
-                        ps->spreadDegrees = spread;
-                        ps->gravity = {0, -2.0f};
-                        ps->duration = 0.2f;
                         auto* tint = root->AddComponent<ListOfParticlesToChangeColor>();
-                        tint->ParticleSystems.push_back(ps);
+                        for (float angle : angles) {
+                            Object* emitter = e.CreateObject("Particles", root);
+                            emitter->SetLocalRotation(angle);
+                            auto* ps = emitter->AddComponent<ParticleSystem>();
+                            ps->burstCount = burst;
+                            ps->speedMin = speed * 0.45f;
+                            ps->speedMax = speed;
+                            ps->spreadDegrees = spread;
+                            ps->sizeMin = 0.1f;
+                            ps->sizeMax = 0.22f;
+                            ps->gravity = {0, -2.0f};
+                            ps->duration = 0.2f;
+                            ps->sortingOrder = 30;
+                            tint->ParticleSystems.push_back(ps);
+                        }
+                        if (flashSize > 0) {
+                            // Not tinted: the flash stays white hot.
+                            auto* flash =
+                                e.CreateObject("Flash", root)->AddComponent<ParticleSystem>();
+                            flash->burstCount = 6;
+                            flash->speedMin = 0.1f;
+                            flash->speedMax = 0.6f;
+                            flash->sizeMin = flashSize * 0.7f;
+                            flash->sizeMax = flashSize;
+                            flash->lifeMin = 0.12f;
+                            flash->lifeMax = 0.22f;
+                            flash->fadeOut = 0.8f;
+                            flash->gravity = {0, 0};
+                            flash->duration = 0.2f;
+                            flash->blend = BlendMode::Additive;
+                            flash->sortingOrder = 31;
+                            flash->SetStartColor({1.0f, 0.93f, 0.75f, 0.65f});
+                        }
                         return root;
                     }};
 }
@@ -121,8 +147,9 @@ Template ScorePopup(std::string name, Sprite sprite) {
         name, [=](Engine& e) {
             Object* root = e.CreateObject(name);
             auto* r = AddSprite(root, sprite, 40);
-            r->size = {0.9f, 0.9f * (sprite.rect.w > 0 ? float(sprite.rect.h) / float(sprite.rect.w)
-                                                       : 0.5f)};
+            r->size = {
+                0.64f,
+                0.64f * (sprite.rect.w > 0 ? float(sprite.rect.h) / float(sprite.rect.w) : 0.5f)};
             auto* anim = root->AddComponent<Animation>();
             anim->AddClip({"Rise",
                            {Track(AnimatedProperty::PositionX, {{0, 0}, {0.8f, 0}}),
@@ -218,9 +245,11 @@ Object* BuildBoard(Engine& e, const GameSprites& sprites, Object* panelTop) {
     for (const art::Color& c : art::kItemColors)
         board->FruiteColors.push_back(Color{c.r, c.g, c.b, c.a});
 
-    const Template iceExplode = Explosion("IceExplode", 24, 3.0f, 360, 0);
-    const Template bombExplode = Explosion("BombExplode", 60, 5.0f, 360, 0);
-    const Template stripeExplode = Explosion("StripeExplode", 50, 7.0f, 20, -90);
+    const Template iceExplode = Explosion("IceExplode", 24, 3.0f, 360, {0}, 0.5f);
+    // A bomb: a wide ring of debris over a big flash; a stripe: two jets both ways along its
+    // line (a cross is two stripes, crossed).
+    const Template bombExplode = Explosion("BombExplode", 90, 7.5f, 360, {0}, 1.8f);
+    const Template stripeExplode = Explosion("StripeExplode", 36, 11.0f, 6, {-90, 90}, 0.9f);
     board->FruitsPrefab = ItemTemplate(iceExplode, bombExplode, stripeExplode,
                                        stripeExplode); // a cross: two, crossed
     board->PrefabIce = Decoration("Ice", sprites.Get("ice"), 12);
