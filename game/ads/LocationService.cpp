@@ -14,8 +14,8 @@
 namespace Torvane::Main::App {
 namespace {
 
-/// Text length as the services' own platform counts it: in UTF-16 code units, a malformed byte
-/// counting as one.
+/// Text length in UTF-16 code units, a malformed byte counting as one: a two-letter code is two
+/// characters whatever bytes carry them.
 std::size_t Utf16Length(std::string_view s) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < s.size();) {
