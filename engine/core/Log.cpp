@@ -1,11 +1,14 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
 
+// Lines may come from the file writer's thread too; a sink may log again.
 struct LogState {
+    std::recursive_mutex mutex;
     bool enabled = true;
     Log::Sink sink;
 };
@@ -45,17 +48,20 @@ void Log::Exception(const std::exception& e) {
 }
 
 void Log::SetEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
     State().enabled = enabled;
 }
 bool Log::Enabled() {
     return State().enabled;
 }
 void Log::SetSink(Sink sink) {
+    std::lock_guard lock(State().mutex);
     State().sink = std::move(sink);
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& state = State();
+    std::lock_guard lock(state.mutex);
     if (!state.enabled) return;
     if (state.sink) {
         state.sink(level, text);
@@ -65,6 +71,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 LogCapture::LogCapture() : _previous(State().sink), _wasEnabled(State().enabled) {
+    std::lock_guard lock(State().mutex);
     State().enabled = true;
     State().sink = [this](LogLevel level, std::string_view text) {
         _lines.push_back({level, std::string(text)});
@@ -72,11 +79,13 @@ LogCapture::LogCapture() : _previous(State().sink), _wasEnabled(State().enabled)
 }
 
 LogCapture::~LogCapture() {
+    std::lock_guard lock(State().mutex);
     State().sink = std::move(_previous);
     State().enabled = _wasEnabled;
 }
 
 int LogCapture::Count(std::string_view fragment) const {
+    std::lock_guard lock(State().mutex);
     int n = 0;
     for (const auto& line : _lines)
         if (line.text.find(fragment) != std::string::npos) ++n;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/FileWriter.h"
 
 #include <array>
 #include <charconv>
@@ -18,6 +19,8 @@ constexpr std::string_view kHeader = "glimmet-prefs\t";
 constexpr int kVersion = 1;
 constexpr std::string_view kEnd = "end\t";
 constexpr std::string_view kLogPrefix = "Preferences: ";
+// The store is a few hundred bytes; anything past this is not one, and is not read whole.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
     std::array<uint32_t, 256> table{};
@@ -206,21 +209,25 @@ fs::path AsideName(const fs::path& path) {
     return candidate;
 }
 
-// Keeps a bad file's bytes under another name so that the next save cannot destroy them.
-void MoveAside(const fs::path& path, std::string_view bytes, const std::string& reason) {
+// Keeps a bad file's bytes under another name so that the next save cannot destroy them. False
+// when the file is still in place (then no save may replace it).
+bool MoveAside(const fs::path& path, std::string_view bytes, const std::string& reason) {
     fs::path aside = AsideName(path);
     std::error_code ec;
     fs::rename(path, aside, ec);
     std::string how;
-    if (!ec) {
+    bool moved = !ec;
+    if (moved) {
         how = "moved aside as '" + aside.string() + "'";
-    } else if (WriteResult copy = WriteFileAtomically(aside, bytes); copy.ok) {
+    } else if (!bytes.empty() && WriteFileAtomically(aside, bytes).ok) {
         how = "copied aside as '" + aside.string() + "' (could not move it: " + ec.message() + ")";
+        moved = true; // its bytes are safe: a save may replace it
     } else {
-        how = "could not be kept aside (" + copy.error + "); the next save replaces it";
+        how = "could not be kept aside (" + ec.message() + "); no save replaces it in this run";
     }
     Log::Error(std::string(kLogPrefix) + "file '" + path.string() + "' is damaged (" + reason +
                "), " + how + "; its settings are not loaded");
+    return moved;
 }
 
 } // namespace
@@ -229,8 +236,18 @@ PreferenceStore::PreferenceStore(std::filesystem::path folder)
     : _path(std::move(folder) / std::string(FileName)) {
     RemoveStaleTempFiles(_path);
     RemoveStaleTempFiles(BackupPath());
-    if (LoadFrom(_path, true) != LoadOutcome::Failed) return;
+    const LoadOutcome own = LoadFrom(_path, true);
+    if (own == LoadOutcome::Loaded) return;
+    // Only a file moved aside leaves a backup without the file.
+    if (own == LoadOutcome::Missing) {
+        if (LoadFrom(BackupPath(), false) != LoadOutcome::Loaded) return;
+        _dirty = true;
+        Log::Warning(std::string(kLogPrefix) + "'" + _path.string() + "' is missing; restored " +
+                     std::to_string(_entries.size()) + " settings from the backup");
+        return;
+    }
     _dirty = true; // the file does not hold what the store holds, whatever comes next
+    _fileClean = false;
     if (LoadFrom(BackupPath(), false) == LoadOutcome::Loaded) {
         Log::Warning(std::string(kLogPrefix) + "restored " + std::to_string(_entries.size()) +
                      " settings from the backup '" + BackupPath().string() + "'");
@@ -247,33 +264,37 @@ std::filesystem::path PreferenceStore::BackupPath() const {
 
 PreferenceStore::LoadOutcome PreferenceStore::LoadFrom(const fs::path& path,
                                                        bool moveAsideIfCorrupt) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return LoadOutcome::Missing;
     std::string bytes;
     std::string error;
-    if (!ReadWholeFile(path, bytes, &error)) {
-        // An unreadable file may still hold the player's settings: out of the next save's way.
-        if (moveAsideIfCorrupt && fs::is_regular_file(path, ec)) {
-            const fs::path aside = AsideName(path);
-            fs::rename(path, aside, ec);
-            error +=
-                ec ? "; the next save replaces it" : "; moved aside as '" + aside.string() + "'";
-        }
-        Log::Error(std::string(kLogPrefix) + error);
+    const ReadResult read = ReadFileBounded(path, bytes, kMaxFileBytes);
+    switch (read.outcome) {
+    case ReadOutcome::Missing:
+        return LoadOutcome::Missing;
+    case ReadOutcome::Failed:
+        // Nothing is known of its bytes (an I/O error, a link, a folder): it may still hold the
+        // player's settings, so it stays, and no save of this run replaces it.
+        _savesOff = true;
+        Log::Error(std::string(kLogPrefix) + read.error +
+                   "; it is left as it is, and no save replaces it in this run");
         return LoadOutcome::Failed;
+    case ReadOutcome::TooLarge:
+        error = read.error;
+        break;
+    case ReadOutcome::Read:
+        break;
     }
     Entries entries;
-    if (!Parse(bytes, entries, &error)) {
-        if (moveAsideIfCorrupt) {
-            MoveAside(path, bytes, error);
-        } else {
-            Log::Error(std::string(kLogPrefix) + "file '" + path.string() + "' is damaged too (" +
-                       error + ")");
-        }
-        return LoadOutcome::Failed;
+    if (error.empty() && Parse(bytes, entries, &error)) {
+        _entries = std::move(entries);
+        return LoadOutcome::Loaded;
     }
-    _entries = std::move(entries);
-    return LoadOutcome::Loaded;
+    if (moveAsideIfCorrupt) {
+        if (!MoveAside(path, bytes, error)) _savesOff = true;
+    } else {
+        Log::Error(std::string(kLogPrefix) + "file '" + path.string() + "' is damaged too (" +
+                   error + ")");
+    }
+    return LoadOutcome::Failed;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
@@ -337,12 +358,40 @@ void PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::Save() {
     if (!_dirty) return true;
-    WriteResult result = WriteFileAtomically(_path, Serialize(_entries), BackupPath());
+    if (_savesOff) {
+        Log::Error(std::string(kLogPrefix) + "save failed: '" + _path.string() +
+                   "' could not be read at start and is not replaced in this run");
+        return false;
+    }
+    // A damaged file (kept aside by now) never becomes the backup.
+    WriteResult result = _fileClean ? WriteFileAtomically(_path, Serialize(_entries), BackupPath())
+                                    : WriteFileAtomically(_path, Serialize(_entries));
     if (!result.ok) {
         Log::Error(std::string(kLogPrefix) + "save failed: " + result.error);
         return false;
     }
     _dirty = false;
+    _fileClean = true;
+    return true;
+}
+
+bool PreferenceStore::SaveVia(FileWriter& writer, std::function<void(bool written)> done) {
+    if (_writeFailed->exchange(false)) _dirty = true;
+    if (!_dirty) return true;
+    if (_savesOff) return Save(); // fails, and says why
+    const bool rotate = _fileClean;
+    _dirty = false;
+    _fileClean = true;
+    writer.Post(_path.string(), [path = _path, backup = BackupPath(), bytes = Serialize(_entries),
+                                 rotate, failed = _writeFailed, done = std::move(done)] {
+        const WriteResult result =
+            rotate ? WriteFileAtomically(path, bytes, backup) : WriteFileAtomically(path, bytes);
+        if (!result.ok) {
+            failed->store(true);
+            Log::Error(std::string(kLogPrefix) + "save failed: " + result.error);
+        }
+        if (done) done(result.ok);
+    });
     return true;
 }
 

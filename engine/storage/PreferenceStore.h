@@ -1,13 +1,17 @@
 #pragma once
 // The player's settings: a persistent store of ints, floats and strings under string keys.
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace engine {
+
+class FileWriter;
 
 /// One text file, folder/FileName, loaded when the store is made and rewritten atomically by Save,
 /// which keeps the generation it replaces as FileName + ".bak". Not thread-safe: main thread only.
@@ -23,9 +27,11 @@ public:
     using Value = std::variant<int, float, std::string>;
     using Entries = std::map<std::string, Value, std::less<>>;
 
-    /// Loads folder/FileName; a missing file is an empty store. A file that cannot be read or
-    /// parsed is logged, moved aside as FileName + ".corrupt-<local time>" (never overwritten
-    /// unseen), and the store falls back to the backup if that loads, else starts empty.
+    /// Loads folder/FileName; a missing file is an empty store. A file that cannot be parsed (or
+    /// is over 16 MiB) is logged, moved aside as FileName + ".corrupt-<local time>" (never
+    /// overwritten unseen), and the store falls back to the backup if that loads, else starts
+    /// empty. A file or backup that cannot be read (an I/O error, a symbolic link, not a file)
+    /// is left as it is, and every Save of this store fails rather than replace it.
     explicit PreferenceStore(std::filesystem::path folder);
 
     /// A missing key, or one holding another type, gives defaultValue.
@@ -45,6 +51,10 @@ public:
     /// Writes the store to its file when it differs from what the file holds; true when the file
     /// now holds the store, false (with an error line in the log) when the write failed.
     bool Save();
+    /// As Save, with the file work handed to writer: true when handed over (or nothing to
+    /// write). A write that fails there is logged, and the next save writes again. done, if
+    /// given, runs on the writer's side after the write, told whether it worked.
+    bool SaveVia(FileWriter& writer, std::function<void(bool written)> done = {});
 
     const std::filesystem::path& FilePath() const { return _path; }
     std::filesystem::path BackupPath() const;
@@ -62,7 +72,11 @@ private:
 
     std::filesystem::path _path;
     Entries _entries;
-    bool _dirty = false; ///< The file does not hold _entries (changed, or the file was bad).
+    bool _dirty = false;    ///< The file does not hold _entries (changed, or the file was bad).
+    bool _fileClean = true; ///< The file on disk loaded (or was written): it may be the backup.
+    bool _savesOff = false; ///< The file or backup could not be read: never replace them.
+    /// Set by the writer when a handed-over save failed: the file may not hold _entries.
+    std::shared_ptr<std::atomic<bool>> _writeFailed = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace engine

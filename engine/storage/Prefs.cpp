@@ -1,6 +1,7 @@
 #include "engine/storage/Prefs.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/FileWriter.h"
 
 namespace engine {
 namespace {
@@ -70,7 +71,10 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
     PreferenceStore* store = StoreFor("Save", "");
-    return store != nullptr && store->Save();
+    if (store == nullptr) return false;
+    // With a writer, no frame waits on the disk.
+    if (FileWriter* writer = FileWriter::Current()) return store->SaveVia(*writer);
+    return store->Save();
 }
 
 void Prefs::SetCurrent(PreferenceStore* store) {

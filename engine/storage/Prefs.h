@@ -8,7 +8,8 @@
 namespace engine {
 
 /// Forwards to the current store. Without one, Get* give the default, HasKey is false, Save is
-/// false, and changes are dropped; the first call that finds no store logs one warning.
+/// false, and changes are dropped; the first call that finds no store logs one warning. Save goes
+/// through the current FileWriter when there is one (true: handed over).
 class Prefs {
 public:
     static int GetInt(std::string_view key, int defaultValue = 0);

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/FileWriter.h"
 #include "game/levels/LevelRules.h"
 #include "game/levels/MapListCodec.h"
 
@@ -237,29 +238,47 @@ std::optional<std::vector<Map>> FileUtils::LoadListOfMaps(int maxWinLevel) {
 }
 
 void FileUtils::SaveAllLevels(const std::vector<Map>* ListOfMapsToSave) {
-    if (!ListOfMapsToSave) {
+    if (std::optional<SaveJob> job = PrepareSave(ListOfMapsToSave)) static_cast<void>(job->Run());
+}
+
+void FileUtils::SaveAllLevelsVia(engine::FileWriter& writer, const std::vector<Map>& list,
+                                 std::function<void(bool written)> done) {
+    if (std::optional<SaveJob> job = PrepareSave(&list))
+        writer.Post(job->path, [job = std::move(*job), done = std::move(done)] {
+            const bool written = job.Run();
+            if (done) done(written);
+        });
+}
+
+std::optional<FileUtils::SaveJob> FileUtils::PrepareSave(const std::vector<Map>* list) {
+    if (!list) {
         engine::Log::Info(kLogPrefix + "nothing to save ===");
-        return;
+        return std::nullopt;
     }
     if (_savesOff) {
         engine::Log::Info(kLogPrefix + "not saved: the level file could not be read at start ===");
-        return;
+        return std::nullopt;
     }
     engine::Log::Info(kLogPrefix + "SaveAllLevels ===");
+    SaveJob job{_path, (engine::PersistentDataPath() / _folderName).string(),
+                MapListCodec::Encode(*list), _fileClean};
+    // A save that fails leaves the file as it was: one that loaded cleanly, or one moved aside
+    // (the file is gone), or one kept in place with saves off. Either way the next save may make
+    // the file on disk its backup.
+    _fileClean = true;
+    return job;
+}
+
+bool FileUtils::SaveJob::Run() const {
     std::error_code ec;
-    if (!fs::exists(_path, ec))
-        fs::create_directories(engine::PersistentDataPath() / _folderName, ec);
-    const std::string bytes = MapListCodec::Encode(*ListOfMapsToSave);
+    if (!fs::exists(path, ec)) fs::create_directories(folder, ec);
     // The generation being replaced becomes the backup only if it loaded cleanly: a damaged one
     // must never take a good backup's place.
     const engine::WriteResult result =
-        _fileClean ? engine::WriteFileAtomically(_path, bytes, BackupPath(_path))
-                   : engine::WriteFileAtomically(_path, bytes);
-    if (!result.ok) {
-        engine::Log::Error(kLogPrefix + "could not save " + _path + ": " + result.error);
-        return;
-    }
-    _fileClean = true;
+        rotate ? engine::WriteFileAtomically(path, bytes, BackupPath(path))
+               : engine::WriteFileAtomically(path, bytes);
+    if (!result.ok) engine::Log::Error(kLogPrefix + "could not save " + path + ": " + result.error);
+    return result.ok;
 }
 
 InlineVector<std::int32_t, 7> FileUtils::ColourSet(const std::array<int, 3>& excluded) {

@@ -13,9 +13,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class FileWriter;
+}
 
 class FileUtils {
 public:
@@ -31,6 +36,10 @@ public:
     void SaveAllLevels(const std::vector<Map>& ListOfMapsToSave) {
         SaveAllLevels(&ListOfMapsToSave);
     }
+    /// As SaveAllLevels, with the file work handed to writer (the list is encoded here). done, if
+    /// given, runs on the writer's side after the write, told whether it worked.
+    void SaveAllLevelsVia(engine::FileWriter& writer, const std::vector<Map>& list,
+                          std::function<void(bool written)> done = {});
 
     const std::string& Path() const { return _path; }
 
@@ -40,6 +49,12 @@ public:
     static InlineVector<std::int32_t, 7> ColourSet(const std::array<int, 3>& excluded);
 
 private:
+    struct SaveJob {
+        std::string path, folder, bytes;
+        bool rotate; // keep the file being replaced as the backup
+        bool Run() const;
+    };
+    std::optional<SaveJob> PrepareSave(const std::vector<Map>* list);
     std::optional<std::vector<Map>> LoadListOfMaps(int maxWinLevel);
     std::vector<Map> GenerateDefaultListOfMaps(int firstLevelNumber, int lastLevelNumber);
 

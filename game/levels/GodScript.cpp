@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/storage/Prefs.h"
 #include "game/ads/MyAds.h"
 #include "game/app/MySource.h"
@@ -238,7 +239,10 @@ Map* GodScript::GetLevel(int levelNumber) {
 }
 
 void GodScript::SaveLevels() {
-    if (_levelGetter)
+    // With a writer, the level-end frame does not wait on the disk.
+    if (_levelGetter && engine::FileWriter::Current())
+        _levelGetter->SaveAllLevelsVia(*engine::FileWriter::Current(), _maps);
+    else if (_levelGetter)
         _levelGetter->SaveAllLevels(_maps);
     else
         engine::Log::Warning("GodScript: SaveLevels before the level list was loaded");

@@ -1,6 +1,7 @@
 #include "game/scene/GameServices.h"
 
 #include "engine/core/Paths.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Prefs.h"
 #include "platform/adid/AdvertisingId.h"
@@ -20,6 +21,7 @@ struct Services {
           http(platform::CurlHttpClient::LimitsFromEnvironment()) {
         host.SetService<platform::HttpClient>(&http);
         host.SetService<platform::AdvertisingId>(&adid);
+        engine::FileWriter::SetCurrent(&writer);
         engine::Prefs::SetCurrent(&prefs);
         platform::LocalizationManager::SetCurrent(&terms);
         platform::Analytics::SetCurrent(&analytics);
@@ -33,11 +35,15 @@ struct Services {
             host.SetService<platform::HttpClient>(nullptr);
         if (host.Service<platform::AdvertisingId>() == &adid)
             host.SetService<platform::AdvertisingId>(nullptr);
+        // Quitting waits for the saves handed over (the writer's end does, too).
+        if (engine::FileWriter::Current() == &writer) engine::FileWriter::SetCurrent(nullptr);
+        writer.Flush();
     }
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
     engine::Engine& host;
+    engine::FileWriter writer; // preference and level list saves, off the main thread
     engine::PreferenceStore prefs;
     platform::Localization terms;
     platform::JsonLinesAnalytics analytics;

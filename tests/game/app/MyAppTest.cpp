@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
@@ -201,6 +202,8 @@ TEST_F(MyAppTest, CountsEachLaunchOnceAndKeepsTheRatedMarker) {
 
     Launch();
     BuildApp();
+    if (auto* writer = engine::FileWriter::Current())
+        writer->Flush(); // saves run off the main thread
     EXPECT_EQ(engine::PreferenceStore(dataDir).GetInt("cntAL54389"), 3);
     EXPECT_TRUE(MyApp::IsRated()); // present, whatever its value
 }

@@ -1,0 +1,86 @@
+#include "engine/storage/FileWriter.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace engine {
+namespace {
+
+std::atomic<FileWriter*> current{nullptr};
+
+} // namespace
+
+FileWriter::FileWriter(Mode mode) : _mode(mode) {
+    if (_mode == Mode::Thread) _thread = std::thread([this] { Run(); });
+}
+
+FileWriter::~FileWriter() {
+    if (Current() == this) SetCurrent(nullptr);
+    if (!_thread.joinable()) return;
+    {
+        std::lock_guard lock(_mutex);
+        _stop = true;
+    }
+    _wake.notify_one();
+    _thread.join(); // the thread empties the queue before it ends
+}
+
+void FileWriter::Post(std::string key, Job job) {
+    if (_mode == Mode::Inline) {
+        job();
+        return;
+    }
+    {
+        std::lock_guard lock(_mutex);
+        const auto old = std::find_if(_queue.begin(), _queue.end(),
+                                      [&](const Entry& e) { return e.key == key; });
+        if (old != _queue.end()) {
+            _queue.erase(old);
+            ++_superseded;
+        }
+        _queue.push_back({std::move(key), std::move(job)});
+    }
+    _wake.notify_one();
+}
+
+void FileWriter::Flush() {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return _queue.empty() && !_running; });
+}
+
+std::size_t FileWriter::Pending() const {
+    std::lock_guard lock(_mutex);
+    return _queue.size() + (_running ? 1 : 0);
+}
+
+std::uint64_t FileWriter::Superseded() const {
+    std::lock_guard lock(_mutex);
+    return _superseded;
+}
+
+void FileWriter::Run() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
+        if (_queue.empty()) return; // stopping, and nothing left to do
+        Entry entry = std::move(_queue.front());
+        _queue.pop_front();
+        _running = true;
+        lock.unlock();
+        entry.job();
+        entry = {}; // what the job holds goes before the writer reports it done
+        lock.lock();
+        _running = false;
+        _idle.notify_all();
+    }
+}
+
+FileWriter* FileWriter::Current() {
+    return current.load();
+}
+
+void FileWriter::SetCurrent(FileWriter* writer) {
+    current.store(writer);
+}
+
+} // namespace engine
