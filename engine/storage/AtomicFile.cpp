@@ -19,6 +19,12 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kTempMarker = ".tmp-";
 
+int SystemOpen(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+const FileCalls kSystem{SystemOpen, ::write, ::fsync, ::close, ::link, ::rename, ::unlink, ::lstat};
+const FileCalls* calls = &kSystem;
+
 std::string ErrnoText(int err) {
     return std::generic_category().message(err);
 }
@@ -55,12 +61,21 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+// The write side's open, through the replaceable calls.
+int OpenForWrite(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = calls->open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 // Writes everything, going on after short writes and interruptions; errno is kept on failure.
 bool WriteAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
+        ssize_t n = calls->write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -80,7 +95,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 int FsyncRetryingInterrupts(int fd) {
     int rc;
     do {
-        rc = ::fsync(fd);
+        rc = calls->fsync(fd);
     } while (rc < 0 && errno == EINTR);
     return rc;
 }
@@ -88,18 +103,18 @@ int FsyncRetryingInterrupts(int fd) {
 // Closing after a successful fsync can only fail through EIO-like errors; EINTR on Linux still
 // releases the descriptor, so it must not be closed again.
 bool CloseChecked(int fd) {
-    return ::close(fd) == 0 || errno == EINTR;
+    return calls->close(fd) == 0 || errno == EINTR;
 }
 
 bool SyncFolder(const fs::path& folder, std::string& error) {
-    int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = OpenForWrite(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open folder " + Quoted(folder) + " to sync it: " + ErrnoText(errno);
         return false;
     }
     int rc = FsyncRetryingInterrupts(fd);
     int err = errno;
-    ::close(fd);
+    calls->close(fd);
     // Some file systems cannot sync a folder (EINVAL); there is nothing more to be done there.
     if (rc < 0 && err != EINVAL) {
         error = "cannot sync folder " + Quoted(folder) + ": " + ErrnoText(err);
@@ -121,7 +136,7 @@ bool CreateFolders(const fs::path& folder, std::string& error) {
 // Writes and syncs a new temp file beside path; returns its name, or empty with error set.
 fs::path WriteSyncedTemp(const fs::path& path, std::string_view bytes, std::string& error) {
     fs::path temp = TempNameFor(path);
-    int fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot create temp file " + Quoted(temp) + ": " + ErrnoText(errno);
         return {};
@@ -136,15 +151,15 @@ fs::path WriteSyncedTemp(const fs::path& path, std::string_view bytes, std::stri
         err = errno;
     }
     if (step != nullptr) {
-        ::close(fd);
-        ::unlink(temp.c_str());
+        calls->close(fd);
+        calls->unlink(temp.c_str());
         error =
             std::string("cannot ") + step + " temp file " + Quoted(temp) + ": " + ErrnoText(err);
         return {};
     }
     if (!CloseChecked(fd)) {
         err = errno;
-        ::unlink(temp.c_str());
+        calls->unlink(temp.c_str());
         error = "cannot close temp file " + Quoted(temp) + ": " + ErrnoText(err);
         return {};
     }
@@ -157,10 +172,10 @@ WriteResult WriteImpl(const fs::path& path, std::string_view bytes, const fs::pa
 bool KeepBackup(const fs::path& path, const fs::path& backup, std::string& error) {
     if (!CreateFolders(FolderOf(backup), error)) return false;
     fs::path linkTemp = TempNameFor(backup);
-    if (::link(path.c_str(), linkTemp.c_str()) == 0) {
-        if (::rename(linkTemp.c_str(), backup.c_str()) != 0) {
+    if (calls->link(path.c_str(), linkTemp.c_str()) == 0) {
+        if (calls->rename(linkTemp.c_str(), backup.c_str()) != 0) {
             int err = errno;
-            ::unlink(linkTemp.c_str());
+            calls->unlink(linkTemp.c_str());
             error = "cannot rename backup into " + Quoted(backup) + ": " + ErrnoText(err);
             return false;
         }
@@ -189,7 +204,7 @@ bool KeepBackup(const fs::path& path, const fs::path& backup, std::string& error
 WriteResult WriteImpl(const fs::path& path, std::string_view bytes, const fs::path* backup) {
     if (!path.has_filename()) return Fail("not a file name: " + Quoted(path));
     // Replacing a link would turn it into a file, and its backup into a copy of the link.
-    if (struct stat info{}; ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+    if (struct stat info{}; calls->lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
         return Fail(Quoted(path) + " is a symbolic link; it is not replaced");
     std::string error;
     const fs::path folder = FolderOf(path);
@@ -199,12 +214,12 @@ WriteResult WriteImpl(const fs::path& path, std::string_view bytes, const fs::pa
     if (temp.empty()) return Fail(error);
 
     if (backup != nullptr && !KeepBackup(path, *backup, error)) {
-        ::unlink(temp.c_str());
+        calls->unlink(temp.c_str());
         return Fail(error);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (calls->rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
-        ::unlink(temp.c_str());
+        calls->unlink(temp.c_str());
         return Fail("cannot rename temp file over " + Quoted(path) + ": " + ErrnoText(err));
     }
     // The new bytes are in place now; without the folder sync the rename may not survive a power
@@ -313,6 +328,10 @@ ReadResult ReadFileBounded(const std::filesystem::path& path, std::string& out,
     }
     out = std::move(data);
     return ReadResult{ReadOutcome::Read, {}};
+}
+
+void SetFileCallsForTesting(const FileCalls* testCalls) {
+    calls = testCalls ? testCalls : &kSystem;
 }
 
 int RemoveStaleTempFiles(const std::filesystem::path& path) {

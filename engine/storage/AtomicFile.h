@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace engine {
 
@@ -53,5 +55,20 @@ ReadResult ReadFileBounded(const std::filesystem::path& path, std::string& out,
 /// creating its temp file and the rename). Temp files of live processes are kept. Returns how
 /// many were removed.
 int RemoveStaleTempFiles(const std::filesystem::path& path);
+
+/// The system calls the writes above make. A test puts a simulated disk here (power cuts,
+/// unsynced writes lost); reads always use the system's.
+struct FileCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*link)(const char* from, const char* to);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+    int (*lstat)(const char* path, struct stat* info);
+};
+/// nullptr: the system's calls. Not for use while another thread writes.
+void SetFileCallsForTesting(const FileCalls* calls);
 
 } // namespace engine
