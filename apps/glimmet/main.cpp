@@ -2,6 +2,7 @@
 #include "apps/glimmet/CommandLine.h"
 #include "apps/glimmet/DemoScene.h"
 #include "apps/glimmet/Stage.h"
+#include "engine/backend/DesktopLocale.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/backend/Installers.h"
 #include "engine/backend/WindowedRunner.h"
@@ -45,6 +46,7 @@ int RunHeadless(const CommandLine& o) {
     config.seed = Seed(o);
     config.logAlways = o.log;
     if (o.width > 0) config.screenWidth = o.width, config.screenHeight = o.height;
+    config.systemLanguage = engine::DesktopSystemLanguage();
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir), platform::ads::InstallSandboxAds()};
     engine::HeadlessRunner runner(config);
@@ -92,6 +94,7 @@ int RunAutoplayHeadless(const CommandLine& o) {
     config.withRenderer = !o.screenshot.empty();
     config.logAlways = o.log;
     if (o.width > 0) config.screenWidth = o.width, config.screenHeight = o.height;
+    config.systemLanguage = engine::DesktopSystemLanguage();
     // The built-in player sees no ads: its runs stay the same whatever the ad network does.
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir)};
@@ -118,6 +121,7 @@ int RunWindowed(const CommandLine& o) {
     config.engine.seed = Seed(o);
     config.engine.logAlways = o.log;
     if (o.width > 0) config.width = o.width, config.height = o.height;
+    config.engine.systemLanguage = engine::DesktopSystemLanguage();
     config.installers = {engine::InstallPhysics(), engine::InstallAudio(),
                          InstallGameServices(o.dataDir)};
     if (o.autoFirst == 0) config.installers.push_back(platform::ads::InstallSandboxAds());

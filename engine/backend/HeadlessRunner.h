@@ -21,7 +21,7 @@ struct HeadlessConfig {
     std::uint64_t seed = 1;
     int screenWidth = 1080;
     int screenHeight = 1920;
-    std::string systemLanguage = "English";
+    SystemLanguage systemLanguage = SystemLanguage::English;
     bool debugBuild = kDebugBuild;
     /// Keep the log on in a player build too.
     bool logAlways = false;

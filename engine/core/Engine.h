@@ -11,6 +11,7 @@
 #include "engine/core/RunStatic.h"
 #include "engine/core/Services.h"
 #include "engine/core/System.h"
+#include "engine/core/SystemLanguage.h"
 #include "engine/core/Template.h"
 #include "engine/routine/Scheduler.h"
 
@@ -38,7 +39,7 @@ struct EngineConfig {
     double maxFrameStep = 0.1;
     int screenWidth = 1080;
     int screenHeight = 1920;
-    std::string systemLanguage = "English";
+    SystemLanguage systemLanguage = SystemLanguage::English;
     bool debugBuild = kDebugBuild;
     /// Keep the log on in a player build too (--log; tests that read log lines).
     bool logAlways = false;
@@ -117,8 +118,8 @@ public:
     int ScreenWidth() const { return _config.screenWidth; }
     int ScreenHeight() const { return _config.screenHeight; }
     void SetScreenSize(int w, int h);
-    const std::string& SystemLanguage() const { return _config.systemLanguage; }
-    void SetSystemLanguage(std::string language) { _config.systemLanguage = std::move(language); }
+    engine::SystemLanguage SystemLanguage() const { return _config.systemLanguage; }
+    void SetSystemLanguage(engine::SystemLanguage language) { _config.systemLanguage = language; }
     bool IsDebugBuild() const { return _config.debugBuild; }
     /// Whether the game should keep its log on: a debug build, or one asked to log.
     bool LogWanted() const { return _config.debugBuild || _config.logAlways; }

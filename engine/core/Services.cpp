@@ -38,8 +38,9 @@ int Screen::Height() {
     return Engine::Current() ? Engine::Current()->ScreenHeight() : 0;
 }
 
-std::string Device::SystemLanguage() {
-    return Engine::Current() ? Engine::Current()->SystemLanguage() : std::string("English");
+engine::SystemLanguage Device::SystemLanguage() {
+    return Engine::Current() ? Engine::Current()->SystemLanguage()
+                             : engine::SystemLanguage::English;
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 // Static access to the current engine's services, as game code reads them.
+#include "engine/core/SystemLanguage.h"
+
 #include <cstdint>
 #include <string>
 
@@ -41,8 +43,8 @@ public:
 
 class Device {
 public:
-    /// The device's system language as a language name ("English", "Russian", ...).
-    static std::string SystemLanguage();
+    /// The device's system language (English without an engine).
+    static engine::SystemLanguage SystemLanguage();
 };
 
 } // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/ui/LocalizedText.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
-#include "platform/localization/LocalizationManager.h"
 
 namespace engine {
 
@@ -20,13 +20,14 @@ void LocalizedText::Refresh() {
         return;
     }
     if (_term.empty()) return;
-    text->SetText(platform::LocalizationManager::Translate(_term));
+    const Translator* translator = Host().Service<Translator>();
+    text->SetText(translator ? translator->Translate(_term) : _term);
 }
 
 void LocalizedText::OnEnable() {
     Refresh();
     // Talk to the instance itself: tokens of different instances may be equal numbers.
-    _subscribedTo = platform::LocalizationManager::Current();
+    _subscribedTo = Host().Service<Translator>();
     if (!_subscribedTo) return;
     _token = _subscribedTo->Subscribe([self = Ref<LocalizedText>(this)] {
         if (LocalizedText* label = self.Get(); label && label->IsActiveAndEnabled())
@@ -35,7 +36,7 @@ void LocalizedText::OnEnable() {
 }
 
 void LocalizedText::OnDisable() {
-    if (_subscribedTo && _subscribedTo == platform::LocalizationManager::Current())
+    if (_subscribedTo && _subscribedTo == Host().Service<Translator>())
         _subscribedTo->Unsubscribe(_token);
     _subscribedTo = nullptr;
     _token = 0;

@@ -1,14 +1,10 @@
 #pragma once
 // Binds the Text on the same object to a localization term: while enabled the label shows the
-// term's translation in the current language and follows every language change.
+// term's translation by the engine's Translator service and follows every language change.
 #include "engine/core/Component.h"
+#include "engine/core/Translator.h"
 
-#include <cstdint>
 #include <string>
-
-namespace platform {
-class Localization;
-}
 
 namespace engine {
 
@@ -29,8 +25,8 @@ protected:
 
 private:
     std::string _term;
-    platform::Localization* _subscribedTo = nullptr;
-    std::uint64_t _token = 0;
+    Translator* _subscribedTo = nullptr;
+    Translator::Token _token = 0;
 };
 
 } // namespace engine

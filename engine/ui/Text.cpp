@@ -2,6 +2,8 @@
 
 #include "engine/ui/TextLayout.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Text::Paint(const UiPaint& paint) {
@@ -20,7 +22,8 @@ void Text::Paint(const UiPaint& paint) {
     style.outlineColor = {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a};
     style.rotation = paint.Rotation();
 
-    const float boxWidth = size.x * sx; // screen pixels
+    // Screen pixels; the outline is drawn around the glyphs, inside the box too.
+    const float boxWidth = (size.x - 2 * std::max(outline, 0.0f)) * sx;
     if (_layout.text != _text || _layout.width != boxWidth || _layout.pixelSize != style.size ||
         _layout.bold != bold) {
         _layout.text = _text;

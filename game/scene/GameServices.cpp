@@ -22,6 +22,7 @@ struct Services {
         host.SetService<platform::HttpClient>(&http);
         host.SetService<platform::AdvertisingId>(&adid);
         engine::FileWriter::SetCurrent(&writer);
+        host.SetService<engine::Translator>(&terms);
         engine::Prefs::SetCurrent(&prefs);
         platform::LocalizationManager::SetCurrent(&terms);
         platform::Analytics::SetCurrent(&analytics);
@@ -38,6 +39,8 @@ struct Services {
         // Quitting waits for the saves handed over (the writer's end does, too).
         if (engine::FileWriter::Current() == &writer) engine::FileWriter::SetCurrent(nullptr);
         writer.Flush();
+        if (host.Service<engine::Translator>() == &terms)
+            host.SetService<engine::Translator>(nullptr);
     }
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;

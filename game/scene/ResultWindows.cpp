@@ -38,9 +38,9 @@ void BuildResultWindow(Engine& e, const GameSprites& s, Object* window, bool win
             ui::MaterialisingStar(star->Owner());
             *stars[i] = &star->Owner();
         }
-        ui::TextButton(e, s, window, "Restart", "Win/Restart", {-210, -420}, {360, 140},
+        ui::TextButton(e, s, window, "Restart", "Win/Restart", {-215, -420}, {400, 140},
                        ui::Call(result, [](MenuWin& m) { m.UiButtonRestart(); }));
-        Button* next = ui::TextButton(e, s, window, "Next", "Win/Next", {210, -420}, {360, 140},
+        Button* next = ui::TextButton(e, s, window, "Next", "Win/Next", {215, -420}, {400, 140},
                                       ui::Call(result, [](MenuWin& m) { m.UiButtonNext(); }),
                                       {0.30f, 0.78f, 0.36f, 1});
         result->NextButton = &next->Owner();

@@ -21,6 +21,7 @@
 #include "game/scene/AppScene.h"
 #include "game/scene/BoardScene.h"
 #include "game/scene/GameSprites.h"
+#include "game/scene/LanguagePicker.h"
 #include "game/scene/LevelButtons.h"
 #include "game/scene/PageGrid.h"
 #include "game/scene/PanelReadouts.h"
@@ -167,11 +168,12 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     god->LevelPrefab = LevelButtonTemplate(s);
 
     // Settings.
-    Object* settings = ui::Window(e, s, canvasObject, "MenuSettings", {900, 900}, "Settings/Title");
-    ui::Label(e, settings, "MusicLabel", "Settings/Music", {-150, 150}, {400, 90}, 60);
-    ui::Label(e, settings, "SoundLabel", "Settings/Sound", {-150, -20}, {400, 90}, 60);
-    Toggle* musicSwitch = ui::Switch(e, s, settings, "MusicToggle", {220, 150});
-    Toggle* soundSwitch = ui::Switch(e, s, settings, "SoundToggle", {220, -20});
+    Object* settings =
+        ui::Window(e, s, canvasObject, "MenuSettings", {940, 1560}, "Settings/Title");
+    ui::Label(e, settings, "MusicLabel", "Settings/Music", {-150, 520}, {400, 90}, 60);
+    ui::Label(e, settings, "SoundLabel", "Settings/Sound", {-150, 380}, {400, 90}, 60);
+    Toggle* musicSwitch = ui::Switch(e, s, settings, "MusicToggle", {220, 520});
+    Toggle* soundSwitch = ui::Switch(e, s, settings, "SoundToggle", {220, 380});
     auto* toggleMusic = settings->AddComponent<ToggleMusic>();
     toggleMusic->MyToggle = musicSwitch;
     musicSwitch->AddListener([ref = Ref<ToggleMusic>(toggleMusic)](bool on) {
@@ -182,13 +184,14 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     soundSwitch->AddListener([ref = Ref<ToggleSound>(toggleSound)](bool on) {
         if (ref) ref->SwitchSound(on);
     });
-    ui::Label(e, settings, "HintLabel", "Settings/Hint", {-150, -170}, {400, 90}, 60);
-    Toggle* hintSwitch = ui::Switch(e, s, settings, "HintToggle", {220, -170});
+    ui::Label(e, settings, "HintLabel", "Settings/Hint", {-150, 240}, {400, 90}, 60);
+    Toggle* hintSwitch = ui::Switch(e, s, settings, "HintToggle", {220, 240});
     auto* toggleHint = settings->AddComponent<ToggleHint>();
     toggleHint->MyToggle = hintSwitch;
     hintSwitch->AddListener([ref = Ref<ToggleHint>(toggleHint)](bool on) {
         if (ref) ref->SwitchHint(on);
     });
+    BuildLanguagePicker(e, s, settings, 100);
     god->MenuSettings = settings;
 
     // Privacy: what the game and its ad partner use, and the policy page.
@@ -226,10 +229,12 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     ui::IconButton(e, s, main, "Rate", "icon_rate", {-100, -470}, 130,
                    ui::Call(god, [](GodScript& x) { x.Rate(); }));
     ui::IconButton(e, s, main, "Privacy", "icon_privacy", {100, -470}, 130, show(privacy));
-    ui::TextButton(e, s, privacy, "Policy", "Privacy/Policy", {0, -200}, {760, 130},
-                   ui::Call(god, [](GodScript& x) { x.PrivacyPolicy(); }));
+    Button* policy =
+        ui::TextButton(e, s, privacy, "Policy", "Privacy/Policy", {0, -200}, {820, 130},
+                       ui::Call(god, [](GodScript& x) { x.PrivacyPolicy(); }));
+    policy->Owner().FindChild("Label")->GetComponent<Text>()->fontSize = 44; // a long text
     ui::TextButton(e, s, privacy, "Close", "Common/Close", {0, -420}, {400, 130}, show(main));
-    ui::TextButton(e, s, settings, "Close", "Common/Close", {0, -320}, {400, 130}, show(main));
+    ui::TextButton(e, s, settings, "Close", "Common/Close", {0, -660}, {400, 130}, show(main));
     ui::IconButton(e, s, pages, "Previous", "icon_prev", {-330, -660}, 140,
                    ui::Call(god, [](GodScript& x) { x.UiPreviousPageButton(); }));
     ui::IconButton(e, s, pages, "Next", "icon_next", {330, -660}, 140,

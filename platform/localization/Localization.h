@@ -12,6 +12,8 @@
 // the package knows ("en", "en-US", "zh_CN"). An exact name wins over a region-stripped one.
 //
 // Main thread only.
+#include "engine/core/Translator.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,17 +26,18 @@
 
 namespace platform {
 
-class Localization {
+/// Also the engine's Translator: the game publishes it for the engine's labels.
+class Localization : public engine::Translator {
 public:
-    using Token = std::uint64_t; ///< 0 is never issued
-    using Listener = std::function<void()>;
+    using Token = engine::Translator::Token; ///< 0 is never issued
+    using Listener = engine::Translator::Listener;
 
     /// No terms and no languages; Load or LoadText fill it.
     Localization() = default;
     /// Loads `termsFile` at once (failures are logged; the package then has no terms).
     explicit Localization(const std::filesystem::path& termsFile);
     /// Clears LocalizationManager's current instance if it is this one.
-    ~Localization();
+    ~Localization() override;
     Localization(const Localization&) = delete;
     Localization& operator=(const Localization&) = delete;
 
@@ -69,7 +72,7 @@ public:
     /// The term's text in the current language. A missing or empty text gives the English text
     /// and an unknown term (or one without any text) gives the term name itself; each such
     /// fallback logs one warning per term and language, not one per call.
-    std::string Translate(std::string_view term) const;
+    std::string Translate(std::string_view term) const override;
     /// The term's text in `language` exactly as stored ("" when absent); no fallback, no log.
     std::string Text(std::string_view term, std::string_view language) const;
     bool HasTerm(std::string_view term) const { return _terms.count(term) > 0; }
@@ -78,9 +81,9 @@ public:
 
     /// `listener` runs after every change of the current language and after every load, so
     /// that labels bound to a term can refresh. Listeners may (un)subscribe from inside a call.
-    Token Subscribe(Listener listener);
+    Token Subscribe(Listener listener) override;
     /// Unknown or already removed tokens are ignored.
-    void Unsubscribe(Token token);
+    void Unsubscribe(Token token) override;
 
 private:
     bool Replace(const std::string_view* text, std::string_view source); ///< null: unreadable

@@ -1,0 +1,147 @@
+// Every label of the start scene, laid out in every language with the game's fonts at its own
+// size: the text must fit its box, without breaking a word.
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/backend/Installers.h"
+#include "engine/core/Engine.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/LocalizedText.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "game/scene/GameServices.h"
+#include "game/scene/StartScene.h"
+#include "platform/localization/LocalizationManager.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace {
+
+/// The code point of the UTF-8 character that starts at `i` (0 past the end).
+char32_t CodePointAt(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return 0;
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
+    for (std::size_t k = i + 1; extra > 0 && k < s.size(); --extra, ++k)
+        c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+    return c;
+}
+/// The start of the UTF-8 character that ends at `end`.
+std::size_t LastCharStart(std::string_view s, std::size_t end) {
+    std::size_t i = end - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        --i;
+    return i;
+}
+/// Chinese characters and punctuation may break anywhere.
+bool BreaksAnywhere(char32_t c) {
+    return c >= 0x2E80;
+}
+
+/// Why `text` does not fit the label's box, or "" when it does.
+std::string Misfit(TextRenderer& fonts, const Text& label, std::string_view text) {
+    const int px = TextRenderer::RenderSize(label.fontSize);
+    const float toCanvas = label.fontSize / static_cast<float>(px);
+    auto width = [&](std::string_view line) {
+        return fonts.Measure(line, px, label.bold).x * toCanvas;
+    };
+    const float outline = 2 * label.outline;
+    std::ostringstream why;
+    int lineCount = 0;
+    float glyphHeight = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t lf = text.find('\n', start);
+        const std::string_view para =
+            text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+        const std::vector<std::string> lines = WrapText(para, label.size.x - outline, width);
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const std::string& line = lines[k];
+            ++lineCount;
+            glyphHeight = std::max(glyphHeight, fonts.Measure(line, px, label.bold).y * toCanvas);
+            if (width(line) + outline > label.size.x + 0.5f)
+                why << "\"" << line << "\" is " << width(line) + outline << " wide; ";
+            at = para.find(line, at) + line.size();
+            if (k + 1 == lines.size()) break;
+            if (at < para.size() && para[at] == ' ') {
+                while (at < para.size() && para[at] == ' ')
+                    ++at;
+            } else if (!BreaksAnywhere(CodePointAt(para, LastCharStart(para, at))) ||
+                       !BreaksAnywhere(CodePointAt(para, at))) {
+                why << "a word breaks after \"" << line << "\"; ";
+            }
+        }
+        if (lf == std::string_view::npos) break;
+        start = lf + 1;
+    }
+    const float height = static_cast<float>(lineCount - 1) * label.fontSize * label.lineSpacing +
+                         glyphHeight + outline;
+    if (height > label.size.y + 0.5f)
+        why << lineCount << " line(s) " << height << " high in a box " << label.size.y << " high";
+    return why.str();
+}
+
+TEST(LabelFit, EveryTermFitsItsLabelInEveryLanguage) {
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / ("glimmet-labels-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    {
+        HeadlessConfig config;
+        config.withRenderer = false;
+        config.installers = {InstallPhysics(), InstallSilentAudio(), InstallGameServices(dataDir)};
+        HeadlessRunner runner(config);
+        BuildStartScene(runner.GetEngine(), nullptr);
+        runner.Run(2);
+
+        TextRenderer fonts;
+        ASSERT_TRUE(fonts.Available());
+        const platform::Localization* terms = platform::LocalizationManager::Current();
+        ASSERT_NE(terms, nullptr);
+        ASSERT_EQ(terms->Languages().size(), 6u);
+        std::set<std::string> seen;
+        for (const Text* label : runner.GetEngine().FindAll<Text>(true)) {
+            const auto* bound = label->GetComponent<LocalizedText>();
+            if (!bound || bound->Term().empty()) continue;
+            seen.insert(bound->Term());
+            for (const std::string& language : terms->Languages()) {
+                const std::string text = terms->Text(bound->Term(), language);
+                EXPECT_EQ(Misfit(fonts, *label, text), "")
+                    << bound->Term() << " in " << language << ": \"" << text << "\" in "
+                    << label->size.x << " x " << label->size.y << " at " << label->fontSize;
+            }
+        }
+        // The scene has labels of every kind: single words, buttons, paragraphs.
+        for (const char* term : {"Settings/Music", "Privacy/Policy", "Privacy/Text",
+                                 "Language/Auto", "Tutorial/Link", "Common/Close"})
+            EXPECT_TRUE(seen.count(term)) << term;
+    }
+    std::filesystem::remove_all(dataDir);
+}
+
+TEST(LabelFit, TheCheckSeesOverflowAndBrokenWords) {
+    TextRenderer fonts;
+    ASSERT_TRUE(fonts.Available());
+    Engine e;
+    Text* label = e.CreateObject("label")->AddComponent<Text>();
+    label->fontSize = 54;
+    label->bold = true;
+    label->outline = 3;
+    label->size = {600, 130};
+    EXPECT_EQ(Misfit(fonts, *label, "Privacy policy"), "");
+    EXPECT_EQ(Misfit(fonts, *label, "隐私政策"), "");
+    // Two lines of a button's label run out of the button.
+    EXPECT_NE(Misfit(fonts, *label, "Read the privacy policy of the game"), "");
+    label->size = {200, 400};
+    EXPECT_NE(Misfit(fonts, *label, "Datenschutzerklärung").find("a word breaks"),
+              std::string::npos);
+    EXPECT_EQ(Misfit(fonts, *label, "关于游戏隐私的说明"), ""); // Chinese breaks anywhere
+}
+
+} // namespace
