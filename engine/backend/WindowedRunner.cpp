@@ -69,6 +69,10 @@ bool WindowedRunner::Open() {
         return false;
     }
     _engine->SetUrlOpener([this](const std::string& url) { _urlOpener.Open(url); });
+    _engine->SetClipboardWriter([](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) != 0)
+            Log::Warning(std::string("clipboard not set: ") + SDL_GetError());
+    });
     UpdateScreenSize();
     ApplySettings();
     for (const Installer& install : _config.installers)

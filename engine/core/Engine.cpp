@@ -195,6 +195,11 @@ void Engine::OpenURL(const std::string& url) {
     if (_urlOpener) _urlOpener(url);
 }
 
+void Engine::SetClipboardText(const std::string& text) {
+    _clipboardText = text;
+    if (_clipboardWriter) _clipboardWriter(text);
+}
+
 void Engine::AddSystem(System* system) {
     if (std::find(_systems.begin(), _systems.end(), system) == _systems.end())
         _systems.push_back(system);

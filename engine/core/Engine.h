@@ -115,6 +115,12 @@ public:
     void SetUrlOpener(std::function<void(const std::string&)> opener) {
         _urlOpener = std::move(opener);
     }
+    void SetClipboardText(const std::string& text);
+    const std::string& ClipboardText() const { return _clipboardText; }
+    /// Where SetClipboardText goes besides the record (the windowed runner: the system's).
+    void SetClipboardWriter(std::function<void(const std::string&)> writer) {
+        _clipboardWriter = std::move(writer);
+    }
     int ScreenWidth() const { return _config.screenWidth; }
     int ScreenHeight() const { return _config.screenHeight; }
     void SetScreenSize(int w, int h);
@@ -201,6 +207,8 @@ private:
     bool _logWasEnabled;
     std::vector<std::string> _openedUrls;
     std::function<void(const std::string&)> _urlOpener;
+    std::string _clipboardText;
+    std::function<void(const std::string&)> _clipboardWriter;
 };
 
 template <class T> T* Engine::FindFirst(bool includeInactive) const {

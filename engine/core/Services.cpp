@@ -31,6 +31,13 @@ bool Application::LogWanted() {
     return Engine::Current() && Engine::Current()->LogWanted();
 }
 
+void Clipboard::SetText(const std::string& text) {
+    if (Engine::Current()) Engine::Current()->SetClipboardText(text);
+}
+std::string Clipboard::Text() {
+    return Engine::Current() ? Engine::Current()->ClipboardText() : std::string();
+}
+
 int Screen::Width() {
     return Engine::Current() ? Engine::Current()->ScreenWidth() : 0;
 }

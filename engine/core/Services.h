@@ -35,6 +35,14 @@ public:
     static bool LogWanted();
 };
 
+class Clipboard {
+public:
+    /// Puts text on the system clipboard (recorded only, when headless).
+    static void SetText(const std::string& text);
+    /// The text last put there through SetText ("" if none).
+    static std::string Text();
+};
+
 class Screen {
 public:
     static int Width();

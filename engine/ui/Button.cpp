@@ -3,13 +3,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
+#include <exception>
+
 namespace engine {
 
 void Button::Press() {
     if (!interactable || !IsActiveAndEnabled()) return;
     const auto listeners = _listeners; // a listener may change the list
-    for (const auto& l : listeners)
-        l();
+    for (const auto& l : listeners) {
+        // A failing action is logged and the frame goes on, as the other listeners do.
+        try {
+            l();
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        }
+    }
 }
 
 void Toggle::SetIsOn(bool on) {

@@ -2,7 +2,7 @@
 // The application object: applies the app-wide engine settings, counts launches, shows the
 // loading screen until five frames after its first frame, starts the game entry, and tracks
 // the app's life in six flags behind IsActive / IsActiveForce. It also carries the outbound
-// links (MyAppLinks.cpp).
+// links and sharing (MyAppLinks.cpp).
 #include "engine/core/Handle.h"
 #include "engine/core/RunStatic.h"
 #include "engine/core/Template.h"
@@ -26,6 +26,9 @@ public:
     engine::Template _mainGamePrefab; // must carry a MainGame
     engine::Ref<engine::Canvas> _canvasLoading;
     engine::Ref<engine::Camera> _cameraLoading;
+    /// Desktop only: the short "copied" notice that sharing shows (may be empty).
+    engine::Ref<engine::Object> _shareNotice;
+    static constexpr float kShareNoticeSeconds = 2.5f;
 
     bool IsStarted() const { return _isStarted; }
     bool IsEnabled() const { return _isEnabled; }
@@ -52,6 +55,15 @@ public:
     /// Opens the store page and leaves the rated marker, whether or not the page opened.
     void ShowRate();
     void ShowPolicy();
+    /// Shares the app's text: through the Android share sheet where there is a bridge, else
+    /// (the desktop) by putting it on the clipboard and showing the notice. A failed bridge
+    /// step is thrown on to the caller, after every handle obtained has been released.
+    void ShowAndroidShare();
+
+    /// The share's subject and body in the current language; the body's last line is the
+    /// store page's address.
+    static std::string ShareSubject();
+    static std::string ShareBody();
 
 protected:
     void OnCreate() override;
@@ -68,6 +80,9 @@ private:
     static void CountLaunch();
     void AwakeSetup();
     engine::Routine InitAfterStart();
+    void ShareAndroidMy(std::string body, std::string subject);
+    engine::Routine HideShareNotice();
+    engine::RoutineId _noticeRoutine;
 
     bool _isStarted = false;
     bool _isEnabled = false;

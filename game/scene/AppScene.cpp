@@ -23,7 +23,7 @@ Template MainGameTemplate() {
 
 } // namespace
 
-void BuildApplication(Engine& e, const GameSprites& s) {
+Torvane::Main::App::MyApp* BuildApplication(Engine& e, const GameSprites& s) {
     // Shown by the application object when it is created; off until then.
     Object* loading = e.CreateObject("CanvasLoading");
     auto* canvas = loading->AddComponent<Canvas>();
@@ -43,4 +43,22 @@ void BuildApplication(Engine& e, const GameSprites& s) {
     app->_canvasLoading = canvas;
     app->_cameraLoading = camera;
     app->_mainGamePrefab = MainGameTemplate();
+    return app;
+}
+
+void BuildShareButtons(Engine& e, const GameSprites& s, Torvane::Main::App::MyApp& app,
+                       Object* window) {
+    using Torvane::Main::App::MyApp;
+    ui::IconButton(e, s, window, "Share", "icon_share", {-340, 365}, 96,
+                   ui::Call(&app, [](MyApp& a) { a.ShowAndroidShare(); }));
+    ui::IconButton(e, s, window, "Rate", "icon_rate", {340, 365}, 96,
+                   ui::Call(&app, [](MyApp& a) { a.ShowRate(); }));
+
+    // Over the windows, under the loading screen; it takes no presses.
+    Object* notice = e.CreateObject("ShareNotice");
+    notice->AddComponent<Canvas>()->sortingOrder = 900;
+    ui::Image(e, notice, "Panel", s.Get("button"), {0, -760}, {980, 150}, ui::kShade);
+    ui::Label(e, notice, "Text", "Share/Copied", {0, -760}, {920, 130}, 48);
+    notice->SetActive(false);
+    app._shareNotice = notice;
 }

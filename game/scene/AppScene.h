@@ -3,7 +3,15 @@
 // background, over everything until the game is up) and the game entry's template.
 namespace engine {
 class Engine;
+class Object;
+} // namespace engine
+namespace Torvane::Main::App {
+class MyApp;
 }
 class GameSprites;
 
-void BuildApplication(engine::Engine& engine, const GameSprites& sprites);
+Torvane::Main::App::MyApp* BuildApplication(engine::Engine& engine, const GameSprites& sprites);
+/// Share and rate buttons on a window (the win window: where a pleased player looks), and the
+/// notice that a share on the desktop shows.
+void BuildShareButtons(engine::Engine& engine, const GameSprites& sprites,
+                       Torvane::Main::App::MyApp& app, engine::Object* window);

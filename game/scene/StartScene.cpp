@@ -103,7 +103,7 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     const GameSprites sprites = GameSprites::Build(textures);
     const GameSprites& s = sprites;
 
-    BuildApplication(e, s);
+    Torvane::Main::App::MyApp* app = BuildApplication(e, s);
     BuildAudio(e);
 
     // The play background lies behind the board; the rest of the UI over it.
@@ -210,6 +210,7 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     Object* over = ui::Window(e, s, canvasObject, "MenuGameOver", {940, 1100}, "GameOver/Title");
     BuildResultWindow(e, s, win, true);
     BuildResultWindow(e, s, over, false);
+    BuildShareButtons(e, s, *app, win);
     god->MenuWin = win;
     god->MenuGameOver = over;
 

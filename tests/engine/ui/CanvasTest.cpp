@@ -299,3 +299,21 @@ TEST_F(CanvasTest, DrawOrderSkipsHiddenObjectsAndDisabledElements) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ButtonPress, AFailingListenerIsLoggedAndTheOthersStillRun) {
+    Engine e;
+    auto* button = e.CreateObject("Share")->AddComponent<Button>();
+    int after = 0;
+    button->AddListener([] { throw std::runtime_error("bridge failure at: GetClass"); });
+    button->AddListener([&] { ++after; });
+    LogCapture log;
+    button->Press();
+    EXPECT_EQ(after, 1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Exception);
+    EXPECT_EQ(log.Lines()[0].text, "bridge failure at: GetClass");
+}
+
+} // namespace
