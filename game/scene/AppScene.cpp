@@ -2,8 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
+#include "game/app/CrossPromo.h"
 #include "game/app/MainGame.h"
 #include "game/app/MyApp.h"
 #include "game/scene/GameSprites.h"
@@ -61,4 +63,13 @@ void BuildShareButtons(Engine& e, const GameSprites& s, Torvane::Main::App::MyAp
     ui::Label(e, notice, "Text", "Share/Copied", {0, -760}, {920, 130}, 48);
     notice->SetActive(false);
     app._shareNotice = notice;
+}
+
+void BuildCrossPromo(Engine& e, const GameSprites& s, Object* mainMenu) {
+    auto* promo = mainMenu->AddComponent<CrossPromo>();
+    engine::Button* button =
+        ui::TextButton(e, s, mainMenu, "CrossPromo", "Menu/CrossPromo", {0, -650}, {560, 130},
+                       ui::Call(promo, [](CrossPromo& p) { p.AdsPelmar(); }), ui::kAccent);
+    promo->pelmarButton = &button->Owner();
+    button->Owner().SetActive(false);
 }

@@ -15,3 +15,6 @@ Torvane::Main::App::MyApp* BuildApplication(engine::Engine& engine, const GameSp
 /// notice that a share on the desktop shows.
 void BuildShareButtons(engine::Engine& engine, const GameSprites& sprites,
                        Torvane::Main::App::MyApp& app, engine::Object* window);
+/// The cross-promotion button on the main menu (its component on the menu, so that it waits
+/// its second each time the menu shows).
+void BuildCrossPromo(engine::Engine& engine, const GameSprites& sprites, engine::Object* mainMenu);

@@ -230,6 +230,7 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     ui::IconButton(e, s, main, "Rate", "icon_rate", {-100, -470}, 130,
                    ui::Call(god, [](GodScript& x) { x.Rate(); }));
     ui::IconButton(e, s, main, "Privacy", "icon_privacy", {100, -470}, 130, show(privacy));
+    BuildCrossPromo(e, s, main);
     Button* policy =
         ui::TextButton(e, s, privacy, "Policy", "Privacy/Policy", {0, -200}, {820, 130},
                        ui::Call(god, [](GodScript& x) { x.PrivacyPolicy(); }));
