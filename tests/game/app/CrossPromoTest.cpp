@@ -2,6 +2,7 @@
 
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Engine.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Prefs.h"
 #include "game/app/MySource.h"
@@ -70,6 +71,7 @@ TEST_F(CrossPromoTest, ShownASecondAfterEnablingUntilPressedOnceForGood) {
     promo->AdsPelmar();
     EXPECT_FALSE(button->ActiveSelf());
     EXPECT_TRUE(promo->IsPressed());
+    if (engine::FileWriter* saves = engine::FileWriter::Current()) saves->Flush();
     EXPECT_EQ(engine::PreferenceStore(dataDir).GetInt("adsPelmar"), 1); // saved at once
     ASSERT_EQ(events.Events().size(), 1u);
     EXPECT_EQ(events.Events()[0].name, "CrossPromo");

@@ -204,6 +204,7 @@ TEST_F(MyAppTest, CountsEachLaunchOnceAndKeepsTheRatedMarker) {
     BuildApp();
     if (auto* writer = engine::FileWriter::Current())
         writer->Flush(); // saves run off the main thread
+    if (engine::FileWriter* saves = engine::FileWriter::Current()) saves->Flush();
     EXPECT_EQ(engine::PreferenceStore(dataDir).GetInt("cntAL54389"), 3);
     EXPECT_TRUE(MyApp::IsRated()); // present, whatever its value
 }

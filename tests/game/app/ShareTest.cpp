@@ -1,5 +1,6 @@
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Engine.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/storage/Prefs.h"
 #include "game/app/MyApp.h"
 #include "game/app/MySource.h"
@@ -151,6 +152,7 @@ TEST_F(ShareTest, LinksOpenTheirPagesAndRatingLeavesTheMarkerEvenIfNothingOpens)
               (std::vector<std::string>{MySource::StoreLink(), MySource::PolicyLink(),
                                         MySource::ApplicationLink(), MySource::ApplicationLink()}));
     EXPECT_TRUE(MyApp::IsRated());
+    if (engine::FileWriter* saves = engine::FileWriter::Current()) saves->Flush();
     EXPECT_EQ(engine::PreferenceStore(dataDir).GetInt("Rated554"), MySource::RatedValue);
 }
 
