@@ -56,6 +56,7 @@ private:
     friend class Object;
     Object* _owner = nullptr;
     std::uint64_t _sequence = 0; // creation order, ties in the execution order
+    std::uint32_t _typeId = 0;   // detail::ComponentTypeId of its own type
     int _order = 0;
     bool _enabled = true;
     bool _created = false; // OnCreate ran

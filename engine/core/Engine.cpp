@@ -77,6 +77,7 @@ Object* Engine::CreateObject(std::string name, Object* parent) {
     AllocateSlot(o);
     ++_objectCount;
     o->_parent = parent;
+    o->_activeInHierarchy = !parent || parent->_activeInHierarchy;
     if (parent)
         parent->_children.push_back(o);
     else
@@ -99,12 +100,14 @@ Object* Engine::Instantiate(const Template& t, Object* parent, bool keepWorld) {
     return root;
 }
 
-void Engine::Register(Component* c) {
+void Engine::Register(Component* c, bool hasFrameHook) {
     AllocateSlot(c);
     c->_sequence = ++_sequence;
     c->_order = c->ExecutionOrder();
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, &Engine::RunsBefore);
     _components.insert(pos, c);
+    if (hasFrameHook)
+        _framed.insert(std::upper_bound(_framed.begin(), _framed.end(), c, &Engine::RunsBefore), c);
     if (_constructionDepth > 0)
         _pendingHooks.push_back(c);
     else
@@ -316,7 +319,7 @@ bool Engine::DestroyPending(const Component* c) {
 }
 
 void Engine::FramePass() {
-    _snapshot = _components;
+    _snapshot = _framed;
     for (Component* c : _snapshot)
         if (!c->_dead && c->_started && c->IsActiveAndEnabled()) c->OnFrame();
 }
@@ -357,6 +360,9 @@ void Engine::DestroyNow(Object* o) {
 }
 
 void Engine::FreeObjectTree(Object* o) {
+    // Out of the tree now (its parent link is cut before this call).
+    o->_activeInHierarchy = o->_activeSelf;
+    o->_worldDirty = true;
     for (Object* ch : o->_children) {
         ch->_parent = nullptr;
         FreeObjectTree(ch);
@@ -436,9 +442,10 @@ void Engine::Flush() {
     }
 
     if (!_graveyard.empty() || !_componentGraveyard.empty()) {
-        _components.erase(std::remove_if(_components.begin(), _components.end(),
-                                         [](const Component* c) { return c->_dead; }),
+        const auto dead = [](const Component* c) { return c->_dead; };
+        _components.erase(std::remove_if(_components.begin(), _components.end(), dead),
                           _components.end());
+        _framed.erase(std::remove_if(_framed.begin(), _framed.end(), dead), _framed.end());
         _pendingHooks.erase(std::remove_if(_pendingHooks.begin(), _pendingHooks.end(),
                                            [](const Component* c) { return c->_dead; }),
                             _pendingHooks.end());

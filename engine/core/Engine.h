@@ -136,6 +136,9 @@ public:
     /// A typed slot for a service of another module (physics world, renderer, preference store).
     template <class S> S* Service() const;
     template <class S> void SetService(S* service);
+    /// A module's own state on this engine (an index it keeps instead of searching the scene),
+    /// made on first use and owned by the engine.
+    template <class S> S& State();
 
     Entity* Resolve(SlotId id) const;
 
@@ -154,7 +157,7 @@ private:
 
     SlotId AllocateSlot(Entity* e);
     void FreeSlot(SlotId id);
-    void Register(Component* c);
+    void Register(Component* c, bool hasFrameHook);
     void EndConstruction();
     /// Brings a component's hooks in line with whether it is active and enabled.
     void Refresh(Component* c);
@@ -181,6 +184,7 @@ private:
     std::vector<Object*> _roots;
     std::size_t _objectCount = 0;
     std::vector<Component*> _components; // sorted by (order, sequence)
+    std::vector<Component*> _framed;     // those that override OnFrame, in the same order
     std::vector<Component*> _snapshot;
     std::vector<SlotId> _unstarted;
     std::vector<Component*> _pendingHooks;
@@ -192,6 +196,7 @@ private:
     std::vector<std::function<void(Engine&)>> _sceneLoads;
     std::vector<System*> _systems;
     std::unordered_map<std::type_index, void*> _services;
+    std::vector<std::shared_ptr<void>> _states; // by detail::StateTypeId
 
     Scheduler _scheduler;
     InputState _input;
@@ -214,7 +219,7 @@ private:
 template <class T> T* Engine::FindFirst(bool includeInactive) const {
     for (Component* c : _components) {
         if (c->_dead || (!includeInactive && !c->IsActiveAndEnabled())) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = detail::CastComponent<T>(c, c->_typeId)) return t;
     }
     return nullptr;
 }
@@ -223,9 +228,16 @@ template <class T> std::vector<T*> Engine::FindAll(bool includeInactive) const {
     std::vector<T*> out;
     for (Component* c : _components) {
         if (c->_dead || (!includeInactive && !c->IsActiveAndEnabled())) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c, c->_typeId)) out.push_back(t);
     }
     return out;
+}
+
+template <class S> S& Engine::State() {
+    const std::size_t id = detail::StateTypeId<S>();
+    if (_states.size() <= id) _states.resize(id + 1);
+    if (!_states[id]) _states[id] = std::make_shared<S>();
+    return *static_cast<S*>(_states[id].get());
 }
 
 template <class S> S* Engine::Service() const {

@@ -10,16 +10,18 @@ namespace engine {
 
 Object::~Object() = default;
 
-bool Object::ActiveInHierarchy() const {
-    for (const Object* o = this; o; o = o->_parent)
-        if (!o->_activeSelf) return false;
-    return true;
-}
-
 void Object::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
+    UpdateActiveInHierarchy();
     _engine->RefreshTree(this);
+}
+
+void Object::UpdateActiveInHierarchy() {
+    const bool active = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    _activeInHierarchy = active;
+    for (Object* c : _children)
+        if (c->_activeInHierarchy != (active && c->_activeSelf)) c->UpdateActiveInHierarchy();
 }
 
 Object* Object::FindChild(std::string_view name) const {
@@ -30,36 +32,48 @@ Object* Object::FindChild(std::string_view name) const {
     return nullptr;
 }
 
-// Affine as {a, b, c, d, tx, ty}: world = [a c; b d] * local + t.
-void Object::WorldAffine(float m[6]) const {
-    float p[6];
-    ParentAffine(p);
+void Object::SetLocalPosition(Vec3 p) {
+    _localPosition = p;
+    InvalidateWorld();
+}
+
+void Object::SetLocalRotation(float degrees) {
+    _localRotation = degrees;
+    InvalidateWorld();
+}
+
+void Object::SetLocalScale(Vec3 s) {
+    _localScale = s;
+    InvalidateWorld();
+}
+
+void Object::InvalidateWorld() {
+    if (_worldDirty) return;
+    _worldDirty = true;
+    for (Object* c : _children)
+        c->InvalidateWorld();
+}
+
+void Object::ComputeWorld() const {
+    static constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+    const WorldCache* parent = _parent ? &_parent->World() : nullptr;
+    const float* p = parent ? parent->affine : kIdentity;
     const float cs = std::cos(_localRotation * kDegToRad),
                 sn = std::sin(_localRotation * kDegToRad);
     const float la = cs * _localScale.x, lb = sn * _localScale.x;
     const float lc = -sn * _localScale.y, ld = cs * _localScale.y;
+    float* m = _world.affine;
     m[0] = p[0] * la + p[2] * lb;
     m[1] = p[1] * la + p[3] * lb;
     m[2] = p[0] * lc + p[2] * ld;
     m[3] = p[1] * lc + p[3] * ld;
     m[4] = p[0] * _localPosition.x + p[2] * _localPosition.y + p[4];
     m[5] = p[1] * _localPosition.x + p[3] * _localPosition.y + p[5];
-}
-
-void Object::ParentAffine(float m[6]) const {
-    if (_parent) {
-        _parent->WorldAffine(m);
-        return;
-    }
-    m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = 0, m[5] = 0;
-}
-
-Vec3 Object::Position() const {
-    float m[6];
-    ParentAffine(m);
-    const float z = _parent ? _parent->Position().z : 0.0f;
-    return {m[0] * _localPosition.x + m[2] * _localPosition.y + m[4],
-            m[1] * _localPosition.x + m[3] * _localPosition.y + m[5], z + _localPosition.z};
+    _world.position = {m[4], m[5], (parent ? parent->position.z : 0.0f) + _localPosition.z};
+    _world.rotation = (parent ? parent->rotation : 0.0f) + _localRotation;
+    const Vec3 ps = parent ? parent->scale : Vec3::One();
+    _world.scale = {ps.x * _localScale.x, ps.y * _localScale.y, ps.z * _localScale.z};
+    _worldDirty = false;
 }
 
 namespace {
@@ -72,36 +86,24 @@ Vec2 InverseApply(const float m[6], Vec2 w) {
 } // namespace
 
 void Object::SetPosition(Vec3 world) {
-    float m[6];
-    ParentAffine(m);
+    static constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+    const float* m = _parent ? _parent->World().affine : kIdentity;
     const Vec2 local = InverseApply(m, world.XY());
     const float z = _parent ? _parent->Position().z : 0.0f;
-    _localPosition = {local.x, local.y, world.z - z};
-}
-
-float Object::Rotation() const {
-    return (_parent ? _parent->Rotation() : 0.0f) + _localRotation;
+    SetLocalPosition({local.x, local.y, world.z - z});
 }
 
 void Object::SetRotation(float worldDegrees) {
-    _localRotation = worldDegrees - (_parent ? _parent->Rotation() : 0.0f);
-}
-
-Vec3 Object::LossyScale() const {
-    const Vec3 p = _parent ? _parent->LossyScale() : Vec3::One();
-    return {p.x * _localScale.x, p.y * _localScale.y, p.z * _localScale.z};
+    SetLocalRotation(worldDegrees - (_parent ? _parent->Rotation() : 0.0f));
 }
 
 Vec2 Object::TransformPoint(Vec2 local) const {
-    float m[6];
-    WorldAffine(m);
+    const float* m = World().affine;
     return {m[0] * local.x + m[2] * local.y + m[4], m[1] * local.x + m[3] * local.y + m[5]};
 }
 
 Vec2 Object::InverseTransformPoint(Vec2 world) const {
-    float m[6];
-    WorldAffine(m);
-    return InverseApply(m, world);
+    return InverseApply(World().affine, world);
 }
 
 void Object::SetParent(Object* parent, bool keepWorld) {
@@ -124,22 +126,25 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         parent->_children.push_back(this);
     else
         _engine->_roots.push_back(this);
+    InvalidateWorld();
+    UpdateActiveInHierarchy();
 
     if (keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
         auto div = [](float a, float b) { return std::fabs(b) < 1e-20f ? a : a / b; };
-        _localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        SetLocalScale(
+            {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     if (wasActive != ActiveInHierarchy()) _engine->RefreshTree(this);
 }
 
-Component* Object::Attach(std::unique_ptr<Component> component) {
+Component* Object::Attach(std::unique_ptr<Component> component, bool hasFrameHook) {
     Component* c = component.get();
     c->_owner = this;
     _components.push_back(std::move(component));
-    _engine->Register(c);
+    _engine->Register(c, hasFrameHook);
     return c;
 }
 
