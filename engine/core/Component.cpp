@@ -10,11 +10,6 @@ std::uint32_t detail::NextComponentTypeId() {
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-std::size_t detail::NextStateTypeId() {
-    static std::atomic<std::size_t> next{0};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
-
 Engine& Component::Host() const {
     return _owner->Host();
 }

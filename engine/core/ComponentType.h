@@ -49,13 +49,5 @@ template <class T, class C> T* CastComponent(C* c, std::uint32_t typeId) {
     }
 }
 
-/// 0, 1, 2... for each per-engine state type (Engine::State).
-std::size_t NextStateTypeId();
-
-template <class S> std::size_t StateTypeId() {
-    static const std::size_t id = NextStateTypeId();
-    return id;
-}
-
 } // namespace detail
 } // namespace engine

@@ -108,6 +108,9 @@ void Engine::Register(Component* c, bool hasFrameHook) {
     _components.insert(pos, c);
     if (hasFrameHook)
         _framed.insert(std::upper_bound(_framed.begin(), _framed.end(), c, &Engine::RunsBefore), c);
+    if (_byType.size() <= c->_typeId) _byType.resize(c->_typeId + 1);
+    auto& ofType = _byType[c->_typeId];
+    ofType.insert(std::upper_bound(ofType.begin(), ofType.end(), c, &Engine::RunsBefore), c);
     if (_constructionDepth > 0)
         _pendingHooks.push_back(c);
     else
@@ -446,6 +449,8 @@ void Engine::Flush() {
         _components.erase(std::remove_if(_components.begin(), _components.end(), dead),
                           _components.end());
         _framed.erase(std::remove_if(_framed.begin(), _framed.end(), dead), _framed.end());
+        for (auto& ofType : _byType)
+            ofType.erase(std::remove_if(ofType.begin(), ofType.end(), dead), ofType.end());
         _pendingHooks.erase(std::remove_if(_pendingHooks.begin(), _pendingHooks.end(),
                                            [](const Component* c) { return c->_dead; }),
                             _pendingHooks.end());

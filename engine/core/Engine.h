@@ -15,6 +15,7 @@
 #include "engine/core/Template.h"
 #include "engine/routine/Scheduler.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,9 +137,6 @@ public:
     /// A typed slot for a service of another module (physics world, renderer, preference store).
     template <class S> S* Service() const;
     template <class S> void SetService(S* service);
-    /// A module's own state on this engine (an index it keeps instead of searching the scene),
-    /// made on first use and owned by the engine.
-    template <class S> S& State();
 
     Entity* Resolve(SlotId id) const;
 
@@ -175,6 +173,8 @@ private:
     void DestroyComponentNow(Component* c);
     void FreeObjectTree(Object* o);
     template <class F> void ForEachLive(F&& f);
+    /// Calls f(T*) for the live components that are a T, type by type (each in execution order).
+    template <class T, class F> void ForEachOfType(bool includeInactive, F&& f) const;
 
     EngineConfig _config;
     Engine* _previous = nullptr;
@@ -185,6 +185,7 @@ private:
     std::size_t _objectCount = 0;
     std::vector<Component*> _components; // sorted by (order, sequence)
     std::vector<Component*> _framed;     // those that override OnFrame, in the same order
+    std::vector<std::vector<Component*>> _byType; // by type number, each in the same order
     std::vector<Component*> _snapshot;
     std::vector<SlotId> _unstarted;
     std::vector<Component*> _pendingHooks;
@@ -196,7 +197,6 @@ private:
     std::vector<std::function<void(Engine&)>> _sceneLoads;
     std::vector<System*> _systems;
     std::unordered_map<std::type_index, void*> _services;
-    std::vector<std::shared_ptr<void>> _states; // by detail::StateTypeId
 
     Scheduler _scheduler;
     InputState _input;
@@ -216,28 +216,41 @@ private:
     std::function<void(const std::string&)> _clipboardWriter;
 };
 
-template <class T> T* Engine::FindFirst(bool includeInactive) const {
-    for (Component* c : _components) {
-        if (c->_dead || (!includeInactive && !c->IsActiveAndEnabled())) continue;
-        if (auto* t = detail::CastComponent<T>(c, c->_typeId)) return t;
+template <class T, class F> void Engine::ForEachOfType(bool includeInactive, F&& f) const {
+    for (std::size_t id = 1; id < _byType.size(); ++id) {
+        const std::vector<Component*>& list = _byType[id];
+        const auto typeId = static_cast<std::uint32_t>(id);
+        if (list.empty() || !detail::CastComponent<T>(list.front(), typeId)) continue;
+        for (Component* c : list)
+            if (!c->_dead && (includeInactive || c->IsActiveAndEnabled()))
+                f(c, detail::CastComponent<T>(c, typeId));
     }
-    return nullptr;
+}
+
+template <class T> T* Engine::FindFirst(bool includeInactive) const {
+    const Component* first = nullptr;
+    T* found = nullptr;
+    ForEachOfType<T>(includeInactive, [&](const Component* c, T* t) {
+        if (!first || RunsBefore(c, first)) first = c, found = t;
+    });
+    return found;
 }
 
 template <class T> std::vector<T*> Engine::FindAll(bool includeInactive) const {
+    std::vector<std::pair<const Component*, T*>> found;
+    bool ordered = true;
+    ForEachOfType<T>(includeInactive, [&](const Component* c, T* t) {
+        if (!found.empty() && !RunsBefore(found.back().first, c)) ordered = false;
+        found.emplace_back(c, t);
+    });
+    if (!ordered)
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return RunsBefore(a.first, b.first); });
     std::vector<T*> out;
-    for (Component* c : _components) {
-        if (c->_dead || (!includeInactive && !c->IsActiveAndEnabled())) continue;
-        if (auto* t = detail::CastComponent<T>(c, c->_typeId)) out.push_back(t);
-    }
+    out.reserve(found.size());
+    for (const auto& [c, t] : found)
+        out.push_back(t);
     return out;
-}
-
-template <class S> S& Engine::State() {
-    const std::size_t id = detail::StateTypeId<S>();
-    if (_states.size() <= id) _states.resize(id + 1);
-    if (!_states[id]) _states[id] = std::make_shared<S>();
-    return *static_cast<S*>(_states[id].get());
 }
 
 template <class S> S* Engine::Service() const {

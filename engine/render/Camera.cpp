@@ -2,40 +2,13 @@
 
 #include "engine/core/Engine.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace engine {
-
-namespace {
-/// The engine's created cameras in execution order, so that Main() looks at a few, not at
-/// every component of the scene.
-struct Cameras {
-    std::vector<Camera*> list;
-};
-
-bool RunsBefore(const Camera* a, const Camera* b) {
-    const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-    return oa != ob ? oa < ob : a->CreationIndex() < b->CreationIndex();
-}
-} // namespace
-
-void Camera::OnCreate() {
-    auto& list = Host().State<Cameras>().list;
-    list.insert(std::upper_bound(list.begin(), list.end(), this, RunsBefore), this);
-}
-
-void Camera::OnDestroy() {
-    auto& list = Host().State<Cameras>().list;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
 
 Camera* Camera::Main() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : e->State<Cameras>().list) {
-        if (!c->IsActiveAndEnabled()) continue;
+    for (Camera* c : e->FindAll<Camera>()) {
         if (c->isMain) return c;
         if (!first) first = c;
     }

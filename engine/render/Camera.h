@@ -33,10 +33,6 @@ public:
         const Vec2 w = ScreenToWorld(screen.XY());
         return {w.x, w.y, screen.z};
     }
-
-protected:
-    void OnCreate() override;
-    void OnDestroy() override;
 };
 
 } // namespace engine
