@@ -1,13 +1,15 @@
 // bench-links: engine_physics
 // One physics step of a full board: 49 items resting in seven columns and 10 more falling onto
 // them, landing and being lifted again every second. Each item counts its landings, as the
-// game's items play a sound on them.
+// game's items play a sound on them. BM_BoxBoardStep has the game's own items instead: boxes
+// in seven columns on the game's floor and walls, a chain taken out and refilled every second.
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -120,6 +122,105 @@ void BM_PhysicsStepNoSleep(benchmark::State& state) {
     StepBoard(state, false);
 }
 BENCHMARK(BM_PhysicsStepNoSleep)->Unit(benchmark::kMicrosecond);
+
+// The game's board: square items with fixed rotation and no friction, heavier gravity, the
+// floor and walls of the start scene, spawn heights of the refill.
+struct BoxBoard {
+    static constexpr float kColumnX[7] = {-2.0f, -1.33f, -0.68f, 0.0f, 0.68f, 1.36f, 2.02f};
+    static constexpr float kItem = 0.62f;
+    static constexpr float kFloorY = -2.7f;
+    static constexpr int kStepsPerChain = 50;
+
+    explicit BoxBoard(bool sleeping) {
+        Object* fruits = engine.CreateObject("Fruits");
+        fruits->SetLocalPosition({0, 0.3f, 0});
+        Wall(fruits, {0, kFloorY - 0.5f}, {6, 1});
+        Wall(fruits, {-2.0f - 0.31f - 0.51f, 3}, {1, 14});
+        Wall(fruits, {2.02f + 0.31f + 0.51f, 3}, {1, 14});
+        for (int x = 0; x < 7; ++x)
+            for (int y = 0; y < 7; ++y) {
+                Object* o = engine.CreateObject("Fruit", fruits);
+                o->SetLocalPosition({kColumnX[x], SpawnY(y), -2});
+                auto* rb = o->AddComponent<Rigidbody2D>();
+                rb->SetFixedRotation(true);
+                rb->SetGravityScale(3.5f);
+                rb->SetSleepingAllowed(sleeping);
+                auto* box = o->AddComponent<BoxCollider2D>();
+                box->SetSize({kItem - 0.01f, kItem - 0.01f});
+                box->SetFriction(0);
+                landers.push_back(o->AddComponent<Lander>());
+                columns[x].push_back({o, rb});
+            }
+        for (int s = 0; s < 3 * kStepsPerChain; ++s)
+            physics.FixedStep(0.02f);
+    }
+
+    static float SpawnY(int row) {
+        const auto r = static_cast<float>(row);
+        return (r * 0.8f) * (r / 50.0f + 1.0f) + 2.0f;
+    }
+
+    void Wall(Object* parent, Vec2 centre, Vec2 size) {
+        Object* o = engine.CreateObject("wall", parent);
+        o->SetLocalPosition({centre.x, centre.y, 0});
+        o->AddComponent<BoxCollider2D>()->SetSize(size);
+    }
+
+    /// A chain of `length` items across neighbouring columns, from a column and row that move
+    /// on with each chain: each is taken out and dropped in again from the top of its column.
+    void Chain(int n) {
+        const int length = 3 + n % 4;
+        for (int k = 0; k < length; ++k) {
+            auto& column = columns[(n * 3 + k / 2) % 7];
+            std::sort(column.begin(), column.end(), [](const Item& a, const Item& b) {
+                return a.object->LocalPosition().y < b.object->LocalPosition().y;
+            });
+            const std::size_t row = static_cast<std::size_t>((n + k) % 7);
+            Item item = column[row];
+            const Vec3 at = item.object->LocalPosition();
+            item.object->SetLocalPosition({at.x, SpawnY(6) + 0.7f * static_cast<float>(k % 2), -2});
+            item.body->SetVelocity({0, 0});
+        }
+    }
+
+    struct Item {
+        Object* object;
+        Rigidbody2D* body;
+    };
+    Engine engine;
+    PhysicsWorld physics{engine};
+    std::vector<Item> columns[7];
+    std::vector<Lander*> landers;
+};
+
+void StepBoxBoard(benchmark::State& state, bool sleeping) {
+    auto board = std::make_unique<BoxBoard>(sleeping);
+    int step = 0, chains = 0;
+    for (auto _ : state) {
+        if (++step % BoxBoard::kStepsPerChain == 0) {
+            state.PauseTiming();
+            board->Chain(chains++);
+            state.ResumeTiming();
+        }
+        board->physics.FixedStep(0.02f);
+    }
+    int landings = 0;
+    for (const Lander* l : board->landers)
+        landings += l->landings;
+    state.counters["bodies"] = board->physics.BodyCount();
+    state.counters["landings/step"] =
+        benchmark::Counter(landings, benchmark::Counter::kAvgIterations);
+}
+
+void BM_BoxBoardStep(benchmark::State& state) {
+    StepBoxBoard(state, true);
+}
+BENCHMARK(BM_BoxBoardStep)->Unit(benchmark::kMicrosecond);
+
+void BM_BoxBoardStepNoSleep(benchmark::State& state) {
+    StepBoxBoard(state, false);
+}
+BENCHMARK(BM_BoxBoardStepNoSleep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
