@@ -183,8 +183,8 @@ private:
     std::vector<std::uint32_t> _freeSlots;
     std::vector<Object*> _roots;
     std::size_t _objectCount = 0;
-    std::vector<Component*> _components; // sorted by (order, sequence)
-    std::vector<Component*> _framed;     // those that override OnFrame, in the same order
+    std::vector<Component*> _components;          // sorted by (order, sequence)
+    std::vector<Component*> _framed;              // those that override OnFrame, in the same order
     std::vector<std::vector<Component*>> _byType; // by type number, each in the same order
     std::vector<Component*> _snapshot;
     std::vector<SlotId> _unstarted;

@@ -134,8 +134,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         SetRotation(worldRot);
         const Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
         auto div = [](float a, float b) { return std::fabs(b) < 1e-20f ? a : a / b; };
-        SetLocalScale(
-            {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
+        SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     if (wasActive != ActiveInHierarchy()) _engine->RefreshTree(this);
 }
