@@ -6,6 +6,7 @@ find_package(pugixml REQUIRED CONFIG)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED) # tests only: a local TLS server
 find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 if(GLIMMET_BENCH)

@@ -2,130 +2,93 @@
 
 #include "engine/core/Log.h"
 
-#include <array>
-#include <cstdint>
-#include <cstdlib>
+#include <csetjmp>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <png.h>
 #include <system_error>
 #include <vector>
-#include <zlib.h>
 
 namespace engine {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::uint32_t kMaxSide = 16384;
-
-void PutU32(std::string& out, std::uint32_t v) {
-    out.push_back(char(v >> 24));
-    out.push_back(char(v >> 16));
-    out.push_back(char(v >> 8));
-    out.push_back(char(v));
-}
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
-           std::uint32_t(p[3]);
-}
-
-void PutChunk(std::string& out, const char type[4], const std::uint8_t* data, std::size_t size) {
-    PutU32(out, std::uint32_t(size));
-    const std::size_t typeAt = out.size();
-    out.append(type, 4);
-    out.append(reinterpret_cast<const char*>(data), size);
-    const auto* crcFrom = reinterpret_cast<const Bytef*>(out.data() + typeAt);
-    PutU32(out, std::uint32_t(crc32(0L, crcFrom, uInt(4 + size))));
-}
-
-std::uint8_t Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return std::uint8_t(a);
-    return std::uint8_t(pb <= pc ? b : c);
-}
-
-// What filter `type` predicts for a byte from its left (a), upper (b) and upper-left (c)
-// neighbours; the encoder subtracts it, the decoder adds it back.
-int Predict(int type, int a, int b, int c) {
-    switch (type) {
-    case 1:
-        return a;
-    case 2:
-        return b;
-    case 3:
-        return (a + b) / 2;
-    case 4:
-        return Paeth(a, b, c);
-    default:
-        return 0;
-    }
-}
-
-// Applies filter `type` to one row into `out` (without the type byte).
-void FilterRow(int type, const std::uint8_t* row, const std::uint8_t* prev, std::size_t n, int bpp,
-               std::uint8_t* out) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const int a = i >= std::size_t(bpp) ? row[i - bpp] : 0;
-        const int b = prev ? prev[i] : 0;
-        const int c = (prev && i >= std::size_t(bpp)) ? prev[i - bpp] : 0;
-        out[i] = std::uint8_t(row[i] - Predict(type, a, b, c));
-    }
-}
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
 }
 
+struct WriteState {
+    std::string* out;
+    std::string message;
+};
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    state->out->append(reinterpret_cast<const char*>(data), size);
+}
+
+void NoFlush(png_structp) {}
+
+[[noreturn]] void OnWriteError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    if (state) state->message = message ? message : "unknown";
+    png_longjmp(png, 1);
+}
+
+void OnWriteWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp: this frame holds nothing with a destructor that is made
+// after the jump point, so the jump skips no destructor.
+bool EncodeInto(const Image& image, std::string& out, std::string& why) {
+    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
+            reinterpret_cast<const png_byte*>(image.pixels.data() + std::size_t(y) * image.width));
+    WriteState state{&out, {}};
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnWriteError, OnWriteWarning);
+    if (!png) {
+        why = "libpng could not start";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        why = state.message.empty() ? "libpng could not start" : state.message;
+        return false;
+    }
+    png_set_write_fn(png, &state, AppendBytes, NoFlush);
+    // Screenshots are big and taken while the game runs: fast compression, one cheap filter.
+    png_set_compression_level(png, 2);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_buffer_size(png, 1 << 20);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 } // namespace
 
 std::string EncodePng(const Image& image) {
     if (image.Empty() || !image.Valid()) {
-        Log::Error("EncodePng: image is empty or its size does not match its pixels");
+        Log::Error("EncodePng: empty or inconsistent image (" + std::to_string(image.width) +
+                   " x " + std::to_string(image.height) + ")");
         return {};
     }
-    const std::size_t rowBytes = std::size_t(image.width) * 4;
-    // Per row, the filter with the smallest sum of absolute differences (the usual heuristic).
-    std::vector<std::uint8_t> raw(std::size_t(image.height) * (rowBytes + 1));
-    std::vector<std::uint8_t> trial(rowBytes);
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.Bytes() + y * rowBytes;
-        const std::uint8_t* prev = y > 0 ? row - rowBytes : nullptr;
-        std::uint8_t* dst = raw.data() + y * (rowBytes + 1);
-        long best = -1;
-        for (int type = 0; type < 5; ++type) {
-            FilterRow(type, row, prev, rowBytes, 4, trial.data());
-            long sum = 0;
-            for (std::uint8_t v : trial)
-                sum += v < 128 ? v : 256 - v;
-            if (best < 0 || sum < best) {
-                best = sum;
-                dst[0] = std::uint8_t(type);
-                std::memcpy(dst + 1, trial.data(), rowBytes);
-            }
-        }
-    }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6) != Z_OK) {
-        Log::Error("EncodePng: zlib compression failed");
+    std::string out, why;
+    out.reserve(std::size_t(image.width) * std::size_t(image.height) + 1024);
+    if (!EncodeInto(image, out, why)) {
+        Log::Error("EncodePng: " + why);
         return {};
     }
-
-    std::string out(reinterpret_cast<const char*>(kSignature.data()), kSignature.size());
-    std::uint8_t ihdr[13] = {};
-    const auto w = std::uint32_t(image.width), h = std::uint32_t(image.height);
-    for (int i = 0; i < 4; ++i) {
-        ihdr[i] = std::uint8_t(w >> (24 - 8 * i));
-        ihdr[4 + i] = std::uint8_t(h >> (24 - 8 * i));
-    }
-    ihdr[8] = 8; // bit depth
-    ihdr[9] = 6; // RGBA
-    PutChunk(out, "IHDR", ihdr, sizeof ihdr);
-    PutChunk(out, "IDAT", packed.data(), packedSize);
-    PutChunk(out, "IEND", nullptr, 0);
     return out;
 }
 
@@ -155,115 +118,29 @@ bool WritePng(const Image& image, const std::filesystem::path& path, std::string
 }
 
 std::optional<Image> DecodePng(std::string_view bytes, std::string* error) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::size_t size = bytes.size();
-    auto fail = [&](std::string message) -> std::optional<Image> {
-        Fail(error, "PNG: " + std::move(message));
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8)) {
+        Fail(error, "not a PNG file (bad signature)");
         return std::nullopt;
-    };
-    if (size < kSignature.size() || std::memcmp(data, kSignature.data(), kSignature.size()) != 0)
-        return fail("bad signature");
-
-    std::uint32_t width = 0, height = 0;
-    int channels = 0;
-    bool haveHeader = false, haveEnd = false;
-    std::vector<std::uint8_t> packed;
-    for (std::size_t at = kSignature.size(); !haveEnd;) {
-        if (size - at < 12) return fail("truncated chunk");
-        const std::uint32_t length = GetU32(data + at);
-        if (length > size - at - 12) return fail("chunk runs past the end of the file");
-        const std::uint8_t* type = data + at + 4;
-        const std::uint8_t* body = type + 4;
-        const std::uint32_t storedCrc = GetU32(body + length);
-        if (std::uint32_t(crc32(0L, type, uInt(4 + length))) != storedCrc)
-            return fail("chunk CRC mismatch");
-        const std::string_view name(reinterpret_cast<const char*>(type), 4);
-        if (!haveHeader && name != "IHDR") return fail("first chunk is not IHDR");
-        if (name == "IHDR") {
-            if (haveHeader || length != 13) return fail("bad IHDR");
-            width = GetU32(body);
-            height = GetU32(body + 4);
-            const int depth = body[8], colour = body[9];
-            if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
-                return fail("unsupported size");
-            if (depth != 8) return fail("unsupported bit depth");
-            switch (colour) {
-            case 0:
-                channels = 1;
-                break;
-            case 2:
-                channels = 3;
-                break;
-            case 4:
-                channels = 2;
-                break;
-            case 6:
-                channels = 4;
-                break;
-            default:
-                return fail("unsupported colour type");
-            }
-            if (body[10] != 0 || body[11] != 0) return fail("unknown compression or filter method");
-            if (body[12] != 0) return fail("interlaced images are not supported");
-            haveHeader = true;
-        } else if (name == "IDAT") {
-            packed.insert(packed.end(), body, body + length);
-        } else if (name == "IEND") {
-            haveEnd = true;
-        } else if (!(type[0] & 0x20)) {
-            return fail("unknown critical chunk");
-        }
-        at += 12 + std::size_t(length);
     }
-
-    const std::size_t rowBytes = std::size_t(width) * channels;
-    const std::size_t rawSize = std::size_t(height) * (rowBytes + 1);
-    // Deflate expands at most about 1032:1; refuse before allocating for a header that lies.
-    if (packed.size() * 1032 + 1024 < rawSize) return fail("zlib stream too short for the size");
-    std::vector<std::uint8_t> raw(rawSize);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return fail("zlib init failed");
-    zs.next_in = packed.data();
-    zs.avail_in = uInt(packed.size());
-    zs.next_out = raw.data();
-    zs.avail_out = uInt(raw.size());
-    const int rc = inflate(&zs, Z_FINISH);
-    const bool filled = zs.avail_out == 0;
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END || !filled) return fail("bad or short zlib stream");
-
-    Image image(static_cast<int>(width), static_cast<int>(height));
-    std::vector<std::uint8_t> prev(rowBytes, 0), cur(rowBytes);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* src = raw.data() + y * (rowBytes + 1);
-        const int filter = src[0];
-        if (filter > 4) return fail("bad row filter");
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            const int a = i >= std::size_t(channels) ? cur[i - channels] : 0;
-            const int b = y > 0 ? prev[i] : 0;
-            const int c = (y > 0 && i >= std::size_t(channels)) ? prev[i - channels] : 0;
-            cur[i] = std::uint8_t(src[1 + i] + Predict(filter, a, b, c));
-        }
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint8_t* p = cur.data() + std::size_t(x) * channels;
-            Rgba8 c;
-            switch (channels) {
-            case 1:
-                c = {p[0], p[0], p[0], 255};
-                break;
-            case 2:
-                c = {p[0], p[0], p[0], p[1]};
-                break;
-            case 3:
-                c = {p[0], p[1], p[2], 255};
-                break;
-            default:
-                c = {p[0], p[1], p[2], p[3]};
-                break;
-            }
-            image.Set(int(x), int(y), c);
-        }
-        std::swap(prev, cur);
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        Fail(error, std::string("unreadable PNG: ") + png.message);
+        return std::nullopt;
+    }
+    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
+        png_image_free(&png);
+        Fail(error, "unsupported PNG size " + std::to_string(png.width) + " x " +
+                        std::to_string(png.height));
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image image(int(png.width), int(png.height));
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+        Fail(error, std::string("unreadable PNG: ") + png.message);
+        png_image_free(&png);
+        return std::nullopt;
     }
     return image;
 }

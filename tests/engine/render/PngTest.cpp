@@ -197,15 +197,16 @@ TEST(PngTest, DecoderRefusesDamagedFiles) {
     } cases[] = {
         {"empty", "", "signature"},
         {"bad signature", badSignature, "signature"},
-        {"flipped byte", flipped, "CRC"},
-        {"truncated", good.substr(0, good.size() - 20), "end"},
+        {"flipped byte", flipped, "IDAT"},
+        {"truncated", good.substr(0, good.size() - 20), "unreadable"},
         {"short zlib stream", withIdat(chunks[1].body.substr(0, chunks[1].body.size() / 2)),
-         "zlib"},
-        {"garbage zlib stream", withIdat(std::string(40, 'x')), "zlib"},
-        {"palette", withHeaderByte(9, 3), "colour type"},
-        {"16-bit", withHeaderByte(8, 16), "depth"},
-        {"interlaced", withHeaderByte(12, 1), "interlaced"},
-        {"huge", withHeaderByte(0, 0x7f), "size"},
+         "Not enough image data"},
+        {"garbage zlib stream", withIdat(std::string(40, 'x')), "incorrect header check"},
+        // Headers that do not match the data after them.
+        {"palette without a palette", withHeaderByte(9, 3), "PLTE"},
+        {"16-bit header on 8-bit rows", withHeaderByte(8, 16), "filter"},
+        {"interlaced header on plain rows", withHeaderByte(12, 1), "filter"},
+        {"huge", withHeaderByte(0, 0x7f), "IHDR"},
     };
     for (const auto& c : cases) {
         std::string error;
