@@ -201,6 +201,10 @@ void WindowedRunner::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateScreenSize();
+            if (_renderer) _renderer->Invalidate();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (_renderer) _renderer->Invalidate();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             _closeRequested = true;
@@ -253,6 +257,7 @@ double WindowedRunner::WaitCpuShare() const {
 void WindowedRunner::SetMinimized(bool minimized) {
     if (_minimized == minimized) return;
     _minimized = minimized;
+    if (!minimized && _renderer) _renderer->Invalidate();
     _engine->SendPause(minimized);
     // Out of sight, out of hearing: the sounds wait where they are until the window is back.
     if (Mixer* mixer = _engine->Service<Mixer>()) mixer->PauseAll(minimized);

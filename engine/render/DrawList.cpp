@@ -83,9 +83,8 @@ RectF DrawList::SpriteUv(const Sprite& sprite) const {
             float(sprite.rect.h) / h};
 }
 
-void DrawList::SpriteAt(const DrawLayer& layer, const Sprite& sprite, Vec2 position,
-                        float rotation, Vec2 scale, Color tint, bool flipX, bool flipY,
-                        BlendMode blend) {
+void DrawList::SpriteAt(const DrawLayer& layer, const Sprite& sprite, Vec2 position, float rotation,
+                        Vec2 scale, Color tint, bool flipX, bool flipY, BlendMode blend) {
     if (!sprite.Valid()) return;
     const Vec2 size = layer.space == DrawSpace::World
                           ? sprite.WorldSize()

@@ -39,6 +39,7 @@ struct DrawVertex {
     Vec2 position;
     Color color = Color::White();
     Vec2 uv; // 0..1 across the texture, v down from its top row
+    constexpr bool operator==(const DrawVertex&) const = default;
 };
 
 struct TextStyle {
@@ -52,6 +53,7 @@ struct TextStyle {
     Color outlineColor{0, 0, 0, 1};
     /// Degrees counter-clockwise (as seen on screen) about the anchor.
     float rotation = 0.0f;
+    constexpr bool operator==(const TextStyle&) const = default;
 };
 
 class DrawList {
@@ -126,11 +128,13 @@ public:
         TextureId texture = 0;
         int clip = -1;                      // index into Clips(), -1 for none
         std::uint32_t first = 0, count = 0; // Geometry: indices; Text: index in Texts()
+        bool operator==(const Command&) const = default;
     };
     struct TextItem {
         std::string text;
         Vec2 anchor;
         TextStyle style;
+        bool operator==(const TextItem&) const = default;
     };
     /// Starts the commands of one component: `source` orders it against the others.
     void BeginSource(std::uint64_t source) { _source = source; }
@@ -143,6 +147,11 @@ public:
     const std::vector<RectI>& Clips() const { return _clips; }
     /// Command indices in drawing order.
     std::vector<std::uint32_t> SortedOrder() const;
+    /// The same view and the same commands with the same data: the same picture.
+    bool SameAs(const DrawList& other) const {
+        return _view == other._view && _commands == other._commands && _indices == other._indices &&
+               _vertices == other._vertices && _texts == other._texts && _clips == other._clips;
+    }
 
 private:
     void PushGeometry(const DrawLayer& layer, TextureId texture, BlendMode blend,

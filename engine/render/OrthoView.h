@@ -10,6 +10,7 @@ struct OrthoView {
     float halfHeight = 5.0f;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    constexpr bool operator==(const OrthoView&) const = default;
 
     /// Screen pixels per world unit (0 for a degenerate view).
     float PixelsPerUnit() const {

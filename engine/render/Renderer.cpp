@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace engine {
 
@@ -58,7 +60,10 @@ SDL_BlendMode ToSdl(BlendMode b) {
 
 Renderer::Renderer(Engine& engine, FontSet fonts)
     : _engine(engine), _text(std::move(fonts)), _list(&_textures, &_text),
-      _scratch(std::make_unique<Scratch>()) {}
+      _shown(&_textures, &_text), _scratch(std::make_unique<Scratch>()) {
+    const char* every = std::getenv("GLIMMET_DRAW_UNCHANGED");
+    _drawUnchanged = every && std::string_view(every) == "1";
+}
 
 std::unique_ptr<Renderer> Renderer::CreateOffscreen(Engine& engine, FontSet fonts) {
     std::unique_ptr<Renderer> r(new Renderer(engine, std::move(fonts)));
@@ -159,9 +164,25 @@ void Renderer::SetVSync(bool on) {
 
 void Renderer::LateFrame() {
     if (!_everyFrame && _captures.empty()) return;
-    RenderFrame();
-    FlushCaptures();
+    if (_surface || !_captures.empty()) {
+        RenderFrame();
+        FlushCaptures();
+        _shownValid = false;
+        Present();
+        return;
+    }
+    if (!BuildFrame()) return;
+    if (_shownValid && !_drawUnchanged && _background == _shownBackground &&
+        _textures.Generation() == _shownTextures && _list.SameAs(_shown)) {
+        ++_stats.framesUnchanged;
+        return;
+    }
+    DrawFrame();
     Present();
+    std::swap(_list, _shown);
+    _shownBackground = _background;
+    _shownTextures = _textures.Generation();
+    _shownValid = true;
 }
 
 void Renderer::RequestCapture(std::filesystem::path path) {
@@ -182,11 +203,15 @@ void Renderer::FlushCaptures() {
 }
 
 void Renderer::RenderFrame() {
+    if (BuildFrame()) DrawFrame();
+}
+
+bool Renderer::BuildFrame() {
     if (_surface &&
         (_surface->w != _engine.ScreenWidth() || _surface->h != _engine.ScreenHeight())) {
-        if (!MakeOffscreenTarget(_engine.ScreenWidth(), _engine.ScreenHeight())) return;
+        if (!MakeOffscreenTarget(_engine.ScreenWidth(), _engine.ScreenHeight())) return false;
     }
-    if (!_device) return;
+    if (!_device) return false;
 
     Camera* camera = nullptr;
     for (Camera* c : _engine.FindAll<Camera>()) {
@@ -201,12 +226,7 @@ void Renderer::RenderFrame() {
     view.screenWidth = _engine.ScreenWidth();
     view.screenHeight = _engine.ScreenHeight();
 
-    const SDL_Color bg = ToSdl(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
-    SDL_RenderSetClipRect(_device, nullptr);
-    SDL_SetRenderDrawBlendMode(_device, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_device, bg.r, bg.g, bg.b, bg.a);
-    SDL_RenderClear(_device);
-
+    _background = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
     _list.Clear();
     _list.SetView(view);
     _list.SetWorldClip(camera ? camera->clip : RectI{});
@@ -217,6 +237,15 @@ void Renderer::RenderFrame() {
         d->Submit(_list);
         if (clip) _list.PopClip();
     }
+    return true;
+}
+
+void Renderer::DrawFrame() {
+    const SDL_Color bg = ToSdl(_background);
+    SDL_RenderSetClipRect(_device, nullptr);
+    SDL_SetRenderDrawBlendMode(_device, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_device, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(_device);
     DrawCommands(_list);
     SDL_RenderSetClipRect(_device, nullptr);
     SDL_RenderFlush(_device);

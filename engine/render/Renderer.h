@@ -45,7 +45,12 @@ public:
     /// runs fast). True by default.
     void SetRenderEveryFrame(bool every) { _everyFrame = every; }
     bool RenderEveryFrame() const { return _everyFrame; }
+    /// Draws the frame. A window keeps showing its last frame, so a frame whose picture would
+    /// be the same (the same draw commands, background, textures and size) is neither drawn
+    /// nor presented.
     void LateFrame() override;
+    /// The window's picture was lost (exposed, restored): the next frame draws whatever it is.
+    void Invalidate() { _shownValid = false; }
 
     /// Draws the current scene into the target now (no present).
     void RenderFrame();
@@ -81,12 +86,16 @@ public:
         std::size_t triangles = 0;
         std::size_t texts = 0;
         std::uint64_t framesDrawn = 0;
+        std::uint64_t framesUnchanged = 0; // window frames not drawn: the same picture
     };
     const FrameStats& Stats() const { return _stats; }
 
 private:
     Renderer(Engine& engine, FontSet fonts);
     bool MakeOffscreenTarget(int width, int height);
+    /// Lays out the frame in _list (and _background); false if there is no target.
+    bool BuildFrame();
+    void DrawFrame();
     void DrawCommands(const DrawList& list);
     void FlushCaptures();
 
@@ -94,6 +103,13 @@ private:
     TextureStore _textures;
     TextRenderer _text;
     DrawList _list;
+    // What the window shows now, to tell an unchanged frame.
+    DrawList _shown;
+    Color _background{0, 0, 0, 1};
+    Color _shownBackground{0, 0, 0, 1};
+    std::uint64_t _shownTextures = 0;
+    bool _shownValid = false;
+    bool _drawUnchanged = false; // GLIMMET_DRAW_UNCHANGED=1
     SDL_Renderer* _device = nullptr;
     SDL_Surface* _surface = nullptr; // offscreen target
     SDL_Window* _window = nullptr;

@@ -37,6 +37,7 @@ TextureId TextureStore::Add(Image image, std::string name) {
     s.name = std::move(name);
     s.live = true;
     _slots.push_back(std::move(s));
+    ++_generation;
     return static_cast<TextureId>(_slots.size());
 }
 
@@ -53,6 +54,7 @@ bool TextureStore::Update(TextureId id, Image image) {
     const bool sameSize = image.width == s->image.width && image.height == s->image.height;
     s->image = std::move(image);
     s->dirty = true;
+    ++_generation;
     if (!sameSize && s->texture) {
         SDL_DestroyTexture(s->texture);
         s->texture = nullptr;
@@ -66,6 +68,7 @@ void TextureStore::Remove(TextureId id) {
     if (!s) return;
     if (s->texture) SDL_DestroyTexture(s->texture);
     *s = Slot{}; // live = false: the id stays retired
+    ++_generation;
 }
 
 const Image* TextureStore::Pixels(TextureId id) const {

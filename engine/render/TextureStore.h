@@ -40,6 +40,8 @@ public:
     int Width(TextureId id) const;
     int Height(TextureId id) const;
     std::size_t Count() const;
+    /// Grows with every Add, Update and Remove: pictures drawn before may have changed.
+    std::uint64_t Generation() const { return _generation; }
 
     /// A sprite of the whole texture.
     Sprite WholeSprite(TextureId id, float pixelsPerUnit = 100.0f,
@@ -66,6 +68,7 @@ private:
     const Slot* Entry(TextureId id) const;
     Slot* Entry(TextureId id);
     std::vector<Slot> _slots;
+    std::uint64_t _generation = 0;
 };
 
 } // namespace engine
