@@ -393,13 +393,3 @@ void PhysicsWorld::ComponentDestroyed(Component& component) {
 }
 
 } // namespace engine
-
-// Box2D times the phases of every step and island for b2World::GetProfile, which nothing here
-// reads, and its timer asks the system clock for each (gettimeofday, a few percent of a step).
-// The library calls its timer through the dynamic linker, so these definitions, linked into
-// every program that has a PhysicsWorld, take the place of the library's: a profile of zeros.
-b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
-void b2Timer::Reset() {}
-float b2Timer::GetMilliseconds() const {
-    return 0.0f;
-}
