@@ -2,6 +2,7 @@
 #include "apps/glimmet/CommandLine.h"
 #include "apps/glimmet/DemoScene.h"
 #include "apps/glimmet/Stage.h"
+#include "apps/glimmet/StartupProbe.h"
 #include "engine/backend/DesktopLocale.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/backend/Installers.h"
@@ -131,9 +132,14 @@ int RunWindowed(const CommandLine& o) {
         config.beforeFrame = [&player](engine::Engine&) {
             if (player) player->BeforeFrame();
         };
+    StartupProbe probe;
+    config.afterFrame = [&probe](engine::Engine& e) { probe.AfterFrame(e); };
     engine::WindowedRunner runner(config);
+    const double openStart = StartupProbe::Now();
     if (!runner.Open()) return 2;
+    probe.WindowOpened(openStart);
     BuildScene(runner.GetEngine(), runner.GetRenderer(), o.demo);
+    probe.SceneBuilt();
     if (o.autoFirst > 0) {
         PlayerConfig pc;
         pc.framesPerItem = 2;

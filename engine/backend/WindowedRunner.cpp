@@ -242,6 +242,7 @@ int WindowedRunner::Run() {
         }
         if (_config.beforeFrame) _config.beforeFrame(*_engine);
         _engine->StepFrame(dt); // the renderer draws and presents in its LateFrame
+        if (_config.afterFrame) _config.afterFrame(*_engine);
         if (_engine->QuitRequested()) break;
         _urlOpener.Reap();
         _pacer.WaitForNextFrame();

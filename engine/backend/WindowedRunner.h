@@ -27,6 +27,8 @@ struct WindowConfig {
     /// Called before each frame is stepped (input queued here is seen in that frame): a
     /// scripted player drives the game through it.
     std::function<void(Engine&)> beforeFrame;
+    /// Called after each frame has been drawn and presented, before the wait for the next.
+    std::function<void(Engine&)> afterFrame;
 };
 
 class WindowedRunner {

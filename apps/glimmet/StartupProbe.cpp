@@ -1,0 +1,48 @@
+#include "apps/glimmet/StartupProbe.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+const auto kProgramStart = std::chrono::steady_clock::now();
+
+std::string Ms(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", ms);
+    return text;
+}
+} // namespace
+
+double StartupProbe::Now() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     kProgramStart)
+        .count();
+}
+
+void StartupProbe::WindowOpened(double openStartMs) {
+    const double now = Now();
+    engine::Log::Info("startup: window, GL context and sound device opened in " +
+                      Ms(now - openStartMs) + " (at " + Ms(now) + ")");
+}
+
+void StartupProbe::SceneBuilt() {
+    engine::Log::Info("startup: scene built at " + Ms(Now()));
+}
+
+void StartupProbe::AfterFrame(engine::Engine& e) {
+    if (!_presented) {
+        _presented = true;
+        engine::Log::Info("startup: first frame presented at " + Ms(Now()));
+    }
+    if (_menuLive) return;
+    // The next frame's input reaches the menu once the loading screen is off.
+    const engine::Object* loading = e.FindObject("CanvasLoading");
+    if (loading && !loading->ActiveSelf()) {
+        _menuLive = true;
+        engine::Log::Info("startup: menu takes input at " + Ms(Now()));
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Start-up timing of the windowed game, logged with --log: how long the window and its devices
+// took to open, when the first frame was presented, and when the menu first takes input (the
+// loading screen is gone). Times count from the program's static initialisation.
+#include <chrono>
+
+namespace engine {
+class Engine;
+}
+
+class StartupProbe {
+public:
+    /// Milliseconds since the program started.
+    static double Now();
+
+    void WindowOpened(double openStartMs);
+    void SceneBuilt();
+    /// After each windowed frame.
+    void AfterFrame(engine::Engine& e);
+
+private:
+    bool _presented = false;
+    bool _menuLive = false;
+};
