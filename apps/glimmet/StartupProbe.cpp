@@ -29,8 +29,18 @@ void StartupProbe::WindowOpened(double openStartMs) {
                       Ms(now - openStartMs) + " (at " + Ms(now) + ")");
 }
 
+void StartupProbe::PlainFramePresented() {
+    engine::Log::Info("startup: plain frame presented at " + Ms(Now()));
+}
+
 void StartupProbe::SceneBuilt() {
     engine::Log::Info("startup: scene built at " + Ms(Now()));
+}
+
+void StartupProbe::BeforeFrame() {
+    if (_started) return;
+    _started = true;
+    engine::Log::Info("startup: first frame started at " + Ms(Now()));
 }
 
 void StartupProbe::AfterFrame(engine::Engine& e) {

@@ -14,11 +14,14 @@ public:
     static double Now();
 
     void WindowOpened(double openStartMs);
+    void PlainFramePresented();
     void SceneBuilt();
-    /// After each windowed frame.
+    /// Before and after each windowed frame.
+    void BeforeFrame();
     void AfterFrame(engine::Engine& e);
 
 private:
+    bool _started = false;
     bool _presented = false;
     bool _menuLive = false;
 };

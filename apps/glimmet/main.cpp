@@ -127,17 +127,24 @@ int RunWindowed(const CommandLine& o) {
                          InstallGameServices(o.dataDir)};
     if (o.autoFirst == 0) config.installers.push_back(platform::ads::InstallSandboxAds());
     std::unique_ptr<AutoPlayer> player;
-    if (o.autoFirst > 0)
-        // The demo: the built-in player plays at the window's pace, resting on each item.
-        config.beforeFrame = [&player](engine::Engine&) {
-            if (player) player->BeforeFrame();
-        };
     StartupProbe probe;
+    // The demo: the built-in player plays at the window's pace, resting on each item.
+    config.beforeFrame = [&player, &probe](engine::Engine&) {
+        probe.BeforeFrame();
+        if (player) player->BeforeFrame();
+    };
     config.afterFrame = [&probe](engine::Engine& e) { probe.AfterFrame(e); };
     engine::WindowedRunner runner(config);
+    // Art and sound are made on other threads while the window and its devices open.
+    if (!o.demo) PrepareStartScene();
     const double openStart = StartupProbe::Now();
     if (!runner.Open()) return 2;
     probe.WindowOpened(openStart);
+    // A plain frame at once, while the art is still being drawn; it also has the GL driver do
+    // its first-draw work then rather than in the game's first frame.
+    runner.GetRenderer()->RenderFrame();
+    runner.GetRenderer()->Present();
+    probe.PlainFramePresented();
     BuildScene(runner.GetEngine(), runner.GetRenderer(), o.demo);
     probe.SceneBuilt();
     if (o.autoFirst > 0) {

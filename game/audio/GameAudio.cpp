@@ -7,6 +7,7 @@
 #include "game/sound/SoundBank.h"
 
 #include <algorithm>
+#include <future>
 #include <string>
 #include <type_traits>
 
@@ -22,6 +23,20 @@ std::vector<engine::ClipPtr> MakeTracks(const std::vector<sound::Track>& tracks)
     for (const sound::Track& t : tracks)
         out.push_back(MakeClip(t.name, t.pcm));
     return out;
+}
+
+// Banks being synthesized on other threads, started by SynthesizeAhead.
+std::future<sound::SoundBank>& SoundsAhead() {
+    static std::future<sound::SoundBank> ahead;
+    return ahead;
+}
+std::future<sound::MusicBank>& MusicAhead() {
+    static std::future<sound::MusicBank> ahead;
+    return ahead;
+}
+
+template <class Bank> Bank Take(std::future<Bank>& ahead) {
+    return ahead.valid() ? ahead.get() : Bank::Build();
 }
 
 } // namespace
@@ -53,8 +68,15 @@ GameAudio GameAudio::FromBanks(const sound::SoundBank& soundBank,
     return audio;
 }
 
+void GameAudio::SynthesizeAhead() {
+    if (!SoundsAhead().valid())
+        SoundsAhead() = std::async(std::launch::async, &sound::SoundBank::Build);
+    if (!MusicAhead().valid())
+        MusicAhead() = std::async(std::launch::async, &sound::MusicBank::Build);
+}
+
 const GameAudio& GameAudio::Shared() {
-    static const GameAudio shared = FromBanks(sound::SoundBank::Build(), sound::MusicBank::Build());
+    static const GameAudio shared = FromBanks(Take(SoundsAhead()), Take(MusicAhead()));
     return shared;
 }
 

@@ -23,8 +23,11 @@ struct GameAudio {
     /// bank lacks is logged and left empty.
     static GameAudio FromBanks(const sound::SoundBank& soundBank,
                                const sound::MusicBank& musicBank);
-    /// Synthesizes both banks on the first call (which takes a while) and keeps the clips for the
-    /// rest of the run. Main thread.
+    /// Starts synthesizing both banks on threads of their own, for Shared to take (the banks
+    /// are pure functions: the same samples as when made on the main thread). Main thread.
+    static void SynthesizeAhead();
+    /// Synthesizes both banks on the first call (which takes a while), or waits for the ones
+    /// started ahead, and keeps the clips for the rest of the run. Main thread.
     static const GameAudio& Shared();
 
     /// Fills all 29 clip slots.

@@ -4,6 +4,8 @@
 #include "engine/render/TextureStore.h"
 #include "game/art/SpriteSheet.h"
 
+#include <future>
+
 namespace {
 // Without a texture store only the names and sizes matter: draw once per process (tests build
 // many scenes). With one, the pixels move into the store, so that no second copy stays in memory.
@@ -11,7 +13,18 @@ const art::SpriteSheet& SharedArt() {
     static const art::SpriteSheet sheet = art::BuildAllArt();
     return sheet;
 }
+
+// Art being drawn on other threads, started by DrawAhead; taken by the next Build with textures.
+std::future<art::SpriteSheet>& ArtAhead() {
+    static std::future<art::SpriteSheet> ahead;
+    return ahead;
+}
 } // namespace
+
+void GameSprites::DrawAhead() {
+    if (!ArtAhead().valid())
+        ArtAhead() = std::async(std::launch::async, [] { return art::BuildAllArt(); });
+}
 
 GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUnit) {
     GameSprites out;
@@ -25,7 +38,7 @@ GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUn
         }
         return out;
     }
-    art::SpriteSheet sheet = art::BuildAllArt();
+    art::SpriteSheet sheet = ArtAhead().valid() ? ArtAhead().get() : art::BuildAllArt();
     for (auto& [name, image] : sheet.images)
         out._sprites[name] = textures->AddSprite(std::move(image), name, pixelsPerUnit);
     return out;

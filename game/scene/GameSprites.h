@@ -15,6 +15,9 @@ public:
     /// Draws all art and adds it to `textures`; without a texture store (a headless run without
     /// a renderer) the sprites keep their names and sizes but no texture.
     static GameSprites Build(engine::TextureStore* textures, float pixelsPerUnit = 192.0f);
+    /// Starts drawing all art on other threads (while the window opens, say); the next Build
+    /// with a texture store takes those pictures, the same pixels as drawn there. Main thread.
+    static void DrawAhead();
 
     /// The sprite called `name` (see game/art/SpriteSheet.h); an empty sprite if unknown.
     engine::Sprite Get(std::string_view name) const;

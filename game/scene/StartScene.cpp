@@ -97,6 +97,11 @@ Object* BuildTutorial(Engine& e, const GameSprites& s, Object* canvas) {
 
 } // namespace
 
+void PrepareStartScene() {
+    GameSprites::DrawAhead();
+    GameAudio::SynthesizeAhead();
+}
+
 void BuildStartScene(Engine& e, TextureStore* textures) {
     Engine::Construction scope(e); // every field is set before the first hooks run
     // The scene's objects keep copies of the sprites they show; the table itself can go.

@@ -9,3 +9,7 @@ class TextureStore;
 /// Builds the whole start scene into the engine. `textures` may be null (a headless run without
 /// a renderer): the pictures then have no pixels, everything else is the same.
 void BuildStartScene(engine::Engine& engine, engine::TextureStore* textures);
+
+/// Starts making the scene's art and sound on other threads, so that BuildStartScene mostly
+/// finds them done: call it before the slow work that comes first (opening the window).
+void PrepareStartScene();
