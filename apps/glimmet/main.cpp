@@ -136,12 +136,12 @@ int RunWindowed(const CommandLine& o) {
     config.afterFrame = [&probe](engine::Engine& e) { probe.AfterFrame(e); };
     engine::WindowedRunner runner(config);
     // Art and sound are made on other threads while the window and its devices open.
-    if (!o.demo) PrepareStartScene();
+    // (Only when there is a display to open: threads left running would race the exit.)
+    if (!o.demo && engine::WindowedRunner::DisplayAvailable()) PrepareStartScene();
     const double openStart = StartupProbe::Now();
     if (!runner.Open()) return 2;
     probe.WindowOpened(openStart);
-    // A plain frame at once, while the art is still being drawn; it also has the GL driver do
-    // its first-draw work then rather than in the game's first frame.
+    // A plain frame at once: the window is not left blank while the art is still being drawn.
     runner.GetRenderer()->RenderFrame();
     runner.GetRenderer()->Present();
     probe.PlainFramePresented();
