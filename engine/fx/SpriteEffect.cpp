@@ -6,24 +6,12 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace engine {
 
 namespace {
-
-/// A fixed pseudo-random number in [0, 1) for (seed, index): the same on every run.
-float Hash(float seed, std::uint32_t index) {
-    std::uint32_t x = std::bit_cast<std::uint32_t>(seed) ^ (index * 0x9E3779B9u);
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return static_cast<float>(x >> 8) / 16777216.0f;
-}
 
 Color WithAlpha(Color c, float a) {
     c.a = a;
@@ -116,8 +104,9 @@ void FrozenEffect::DrawLook(DrawList& list, const SpriteQuad& q, float time) {
     list.SpriteQuad(behind, shape, rim, {0.6f, 0.9f, 1.0f, alpha * 0.8f * a});
     list.SpriteQuad(q.layer, shape, q.corners, {0.7f, 0.9f, 1.0f, alpha * 0.16f * a});
     for (std::uint32_t i = 0; i < 5; ++i) {
-        const float u = 0.2f + 0.6f * Hash(seed, 2 * i), v = 0.2f + 0.6f * Hash(seed, 2 * i + 1);
-        const float s = std::sin(time * 2.5f + 6.2832f * Hash(seed, 100 + i));
+        const float u = 0.2f + 0.6f * StableHash(seed, 2 * i),
+                    v = 0.2f + 0.6f * StableHash(seed, 2 * i + 1);
+        const float s = std::sin(time * 2.5f + 6.2832f * StableHash(seed, 100 + i));
         const float twinkle = s > 0 ? s * s : 0;
         Dot(list, q.layer, dot, q.At(u, v), size * 0.14f,
             WithAlpha(Color::White(), alpha * a * twinkle * 0.8f), BlendMode::Additive);
@@ -144,8 +133,9 @@ void BurningEffect::DrawLook(DrawList& list, const SpriteQuad& q, float time) {
     Grow(q, 1.14f + 0.04f * pulse, halo);
     list.SpriteQuad(behind, shape, halo, {1.0f, 0.45f, 0.1f, alpha * 0.9f * a}, {0, 0, 1, 1});
     for (std::uint32_t i = 0; i < 5; ++i) {
-        const float t = std::fmod(time * 1.3f + Hash(seed, 200 + i), 1.0f); // 0..1 up the flame
-        const float u = 0.15f + 0.7f * Hash(seed, 300 + i);
+        const float t =
+            std::fmod(time * 1.3f + StableHash(seed, 200 + i), 1.0f); // 0..1 up the flame
+        const float u = 0.15f + 0.7f * StableHash(seed, 300 + i);
         const Color c{1.0f, 0.85f - 0.6f * t, 0.2f * (1 - t), alpha * a * (1 - t) * 0.8f};
         Dot(list, q.layer, dot, q.At(u, 0.75f + 0.5f * t), size * (0.22f - 0.14f * t), c,
             BlendMode::Additive);

@@ -7,10 +7,7 @@
 
 namespace engine {
 
-namespace {
-
-/// A fixed pseudo-random number in [0, 1) for (seed, index): the same on every run.
-float Hash(float seed, std::uint32_t index) {
+float StableHash(float seed, std::uint32_t index) {
     std::uint32_t x = std::bit_cast<std::uint32_t>(seed) ^ (index * 0x9E3779B9u);
     x ^= x >> 16;
     x *= 0x7FEB352Du;
@@ -19,6 +16,8 @@ float Hash(float seed, std::uint32_t index) {
     x ^= x >> 16;
     return static_cast<float>(x >> 8) / 16777216.0f;
 }
+
+namespace {
 
 struct Quad {
     const Vec2 (&c)[4];
@@ -50,7 +49,7 @@ void DrawFragments(DrawList& list, const DrawLayer& layer, const Sprite& sprite,
     for (int row = 0; row < n; ++row)
         for (int col = 0; col < n; ++col) {
             const auto i = static_cast<std::uint32_t>(row * n + col);
-            const float start = Hash(look.seed, i) * (1 - kBreak);
+            const float start = StableHash(look.seed, i) * (1 - kBreak);
             const float p = std::clamp((a - start) / kBreak, 0.0f, 1.0f);
             if (p >= 1) continue;
             const float u0 = col * cell, v0 = row * cell;
@@ -63,9 +62,9 @@ void DrawFragments(DrawList& list, const DrawLayer& layer, const Sprite& sprite,
                 Vec2 out = c - center;
                 const float len = out.Length();
                 out = len > 1e-6f ? out / len : Vec2{1, 0};
-                out = Rotate(out, (Hash(look.seed, 1000 + i) - 0.5f) * 90.0f);
+                out = Rotate(out, (StableHash(look.seed, 1000 + i) - 0.5f) * 90.0f);
                 const Vec2 move = out * (p * look.drift * size) + Vec2{0, p * p * 0.3f * size};
-                const float turn = (Hash(look.seed, 2000 + i) - 0.5f) * 360.0f * p;
+                const float turn = (StableHash(look.seed, 2000 + i) - 0.5f) * 360.0f * p;
                 const float shrink = 1 - 0.6f * p;
                 for (Vec2& k : corners)
                     k = c + Rotate((k - c) * shrink, turn) + move;

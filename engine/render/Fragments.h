@@ -4,6 +4,8 @@
 // Shared by the world's disintegration effect and the UI's.
 #include "engine/render/DrawList.h"
 
+#include <cstdint>
+
 namespace engine {
 
 struct FragmentLook {
@@ -17,5 +19,9 @@ struct FragmentLook {
 /// layer's space, y up or down alike) as `look` says.
 void DrawFragments(DrawList& list, const DrawLayer& layer, const Sprite& sprite,
                    const Vec2 (&corners)[4], Color tint, BlendMode blend, const FragmentLook& look);
+
+/// A fixed pseudo-random number in [0, 1) for (seed, index): the same on every run, so a look
+/// drawn from it never moves a random source.
+float StableHash(float seed, std::uint32_t index);
 
 } // namespace engine
