@@ -1,5 +1,6 @@
 #include "apps/glimmet/StartupProbe.h"
 
+#include "engine/backend/WindowedRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -23,10 +24,14 @@ double StartupProbe::Now() {
         .count();
 }
 
-void StartupProbe::WindowOpened(double openStartMs) {
+void StartupProbe::WindowOpened(double openStartMs, const engine::OpenTimes& steps) {
     const double now = Now();
     engine::Log::Info("startup: window, GL context and sound device opened in " +
                       Ms(now - openStartMs) + " (at " + Ms(now) + ")");
+    // The renderer's share is the GL driver loading and making its context: the system's part.
+    engine::Log::Info("startup: video " + Ms(steps.video) + ", window " + Ms(steps.window) +
+                      ", renderer and GL context " + Ms(steps.renderer) + ", devices " +
+                      Ms(steps.devices));
 }
 
 void StartupProbe::PlainFramePresented() {

@@ -6,6 +6,7 @@
 
 namespace engine {
 class Engine;
+struct OpenTimes;
 }
 
 class StartupProbe {
@@ -13,7 +14,7 @@ public:
     /// Milliseconds since the program started.
     static double Now();
 
-    void WindowOpened(double openStartMs);
+    void WindowOpened(double openStartMs, const engine::OpenTimes& steps);
     void PlainFramePresented();
     void SceneBuilt();
     /// Before and after each windowed frame.

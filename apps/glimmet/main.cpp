@@ -140,7 +140,7 @@ int RunWindowed(const CommandLine& o) {
     if (!o.demo && engine::WindowedRunner::DisplayAvailable()) PrepareStartScene();
     const double openStart = StartupProbe::Now();
     if (!runner.Open()) return 2;
-    probe.WindowOpened(openStart);
+    probe.WindowOpened(openStart, runner.LastOpenTimes());
     // A plain frame at once: the window is not left blank while the art is still being drawn.
     runner.GetRenderer()->RenderFrame();
     runner.GetRenderer()->Present();

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,12 +48,21 @@ bool WindowedRunner::Open() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    using Clock = std::chrono::steady_clock;
+    auto mark = Clock::now();
+    const auto lap = [&mark] {
+        const auto now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+        return ms;
+    };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "glimmet: no display: SDL video could not start: %s\n",
                      SDL_GetError());
         return false;
     }
     _sdlStarted = true;
+    _openTimes.video = lap();
     _window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, _config.width, _config.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -60,8 +70,10 @@ bool WindowedRunner::Open() {
         std::fprintf(stderr, "glimmet: the window could not be opened: %s\n", SDL_GetError());
         return false;
     }
+    _openTimes.window = lap();
     _vsync = _engine->Settings().vSyncCount > 0;
     _renderer = Renderer::CreateForWindow(*_engine, _window, _vsync);
+    _openTimes.renderer = lap();
     if (!_renderer) {
         std::fprintf(stderr, "glimmet: the window has no renderer: %s\n", SDL_GetError());
         SDL_DestroyWindow(_window);
@@ -75,8 +87,10 @@ bool WindowedRunner::Open() {
     });
     UpdateScreenSize();
     ApplySettings();
+    lap();
     for (const Installer& install : _config.installers)
         Install(install);
+    _openTimes.devices = lap();
     return true;
 }
 

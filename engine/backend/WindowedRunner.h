@@ -31,6 +31,14 @@ struct WindowConfig {
     std::function<void(Engine&)> afterFrame;
 };
 
+/// How long each step of opening the window took, in milliseconds (zero until opened).
+struct OpenTimes {
+    double video = 0;    ///< SDL's video subsystem (the display connection)
+    double window = 0;   ///< the window itself
+    double renderer = 0; ///< the renderer: the GL driver loading and creating its context
+    double devices = 0;  ///< the installers: physics, the sound device, the game's services
+};
+
 class WindowedRunner {
 public:
     explicit WindowedRunner(WindowConfig config = {});
@@ -44,6 +52,7 @@ public:
     /// Opens the window and its renderer. On failure (no display, SDL refuses) says why on
     /// stderr and returns false; the program can then exit cleanly.
     bool Open();
+    const OpenTimes& LastOpenTimes() const { return _openTimes; }
     /// The engine exists from construction; build the scene after Open, since the texture
     /// store comes with the renderer.
     Engine& GetEngine() { return *_engine; }
@@ -84,6 +93,7 @@ private:
     bool _fingerDown = false;
     FramePacer _pacer;
     UrlOpener _urlOpener;
+    OpenTimes _openTimes;
 };
 
 } // namespace engine
