@@ -7,7 +7,7 @@
 namespace engine {
 class Engine;
 struct OpenTimes;
-}
+} // namespace engine
 
 class StartupProbe {
 public:
