@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
@@ -17,7 +19,8 @@ void GlobalInit() {
 
 class CurlDownload final : public HttpDownload {
 public:
-    CurlDownload(const std::string& url, const HttpLimits& limits) : _maxBody(limits.maxBodyBytes) {
+    CurlDownload(const std::string& url, const HttpLimits& limits)
+        : _maxBody(limits.maxBodyBytes), _pollWait(limits.pollWait) {
         _easy = curl_easy_init();
         _multi = curl_multi_init();
         if (!_easy || !_multi) {
@@ -55,6 +58,31 @@ public:
     }
 
     bool Poll() override {
+        const auto until = std::chrono::steady_clock::now() + _pollWait;
+        while (!Step()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            // Wakes as soon as a socket has something; short waits keep curl's timers honest.
+            curl_multi_poll(_multi, nullptr, 0,
+                            static_cast<int>(std::min<long long>(left.count(), 50)), nullptr);
+        }
+        return true;
+    }
+
+    const std::string& Error() const override {
+        return _error;
+    }
+    const std::string& Body() const override {
+        return _body;
+    }
+    long Status() const override {
+        return _status;
+    }
+
+private:
+    /// Does what the sockets allow now; true once the transfer has ended.
+    bool Step() {
         if (_done) return true;
         int running = 0;
         const CURLMcode mc = curl_multi_perform(_multi, &running);
@@ -69,17 +97,6 @@ public:
         return _done;
     }
 
-    const std::string& Error() const override {
-        return _error;
-    }
-    const std::string& Body() const override {
-        return _body;
-    }
-    long Status() const override {
-        return _status;
-    }
-
-private:
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self) {
         auto* d = static_cast<CurlDownload*>(self);
         const std::size_t n = size * count;
@@ -113,6 +130,7 @@ private:
     CURL* _easy = nullptr;
     CURLM* _multi = nullptr;
     std::size_t _maxBody;
+    std::chrono::milliseconds _pollWait;
     std::string _body;
     std::string _error;
     long _status = 0;
@@ -145,6 +163,7 @@ HttpLimits CurlHttpClient::LimitsFromEnvironment() {
         PositiveEnv("GLIMMET_HTTP_CONNECT_TIMEOUT_MS", limits.connectTimeout.count()));
     limits.totalTimeout = std::chrono::milliseconds(
         PositiveEnv("GLIMMET_HTTP_TIMEOUT_MS", limits.totalTimeout.count()));
+    limits.pollWait = std::chrono::milliseconds(PositiveEnv("GLIMMET_HTTP_POLL_WAIT_MS", 0));
     return limits;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP client on libcurl's multi interface: each Poll does what the sockets allow at that
-// moment and returns, so a transfer advances once a frame and never holds the frame up. Host
+// moment and returns, so a transfer advances once a frame and never holds the frame up (unless
+// HttpLimits::pollWait asks a poll to wait for the end). Host
 // names are resolved on curl's own resolver thread. TLS peers and host names are verified.
 #include "platform/http/HttpClient.h"
 
@@ -19,8 +20,8 @@ public:
     std::unique_ptr<HttpDownload> Get(const std::string& url) override;
     const HttpLimits& Limits() const { return _limits; }
 
-    /// The defaults, with GLIMMET_HTTP_CONNECT_TIMEOUT_MS and GLIMMET_HTTP_TIMEOUT_MS applied
-    /// when set to a positive number of milliseconds.
+    /// The defaults, with GLIMMET_HTTP_CONNECT_TIMEOUT_MS, GLIMMET_HTTP_TIMEOUT_MS and
+    /// GLIMMET_HTTP_POLL_WAIT_MS applied when set to a positive number of milliseconds.
     static HttpLimits LimitsFromEnvironment();
 
 private:

@@ -20,6 +20,10 @@ struct HttpLimits {
     /// Counted as the body arrives: a longer body ends the download with an error.
     std::size_t maxBodyBytes = 64 * 1024;
     int maxRedirects = 5;
+    /// How long one Poll may wait for the transfer to end. Zero (the game's setting): not at
+    /// all, so no frame waits for the network. A headless run whose outcome must not depend on
+    /// the machine's speed waits, so that a request takes no game time.
+    std::chrono::milliseconds pollWait{0};
 };
 
 /// One request in flight. Destroying it cancels the transfer at once.

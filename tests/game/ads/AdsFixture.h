@@ -80,6 +80,7 @@ protected:
         for (const char* v : {"GLIMMET_LOCATION_SERVICE_1", "GLIMMET_LOCATION_SERVICE_2",
                               "GLIMMET_LOCATION_SERVICE_3"})
             setenv(v, kNowhere, 1);
+        unsetenv("GLIMMET_HTTP_POLL_WAIT_MS");
     }
 
     void Stop() {
@@ -94,6 +95,8 @@ protected:
         setenv("GLIMMET_LOCATION_SERVICE_1", o.countryService.c_str(), 1);
         setenv("GLIMMET_LOCATION_SERVICE_2", kNowhere, 1);
         setenv("GLIMMET_LOCATION_SERVICE_3", kNowhere, 1);
+        // A lookup takes no game time, however busy the machine is.
+        setenv("GLIMMET_HTTP_POLL_WAIT_MS", "10000", 1);
         engine::HeadlessConfig config;
         config.withRenderer = false;
         config.logAlways = true; // the tests read the log lines

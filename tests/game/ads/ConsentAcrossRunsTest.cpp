@@ -51,8 +51,12 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         setenv("GLIMMET_LOCATION_SERVICE_1", server.Base().c_str(), 1);
+        // The runs race through their frames: the lookup must not depend on how busy the
+        // machine is, so a request takes no game time.
+        setenv("GLIMMET_HTTP_POLL_WAIT_MS", "10000", 1);
     }
     ~ConsentAcrossRuns() override {
+        unsetenv("GLIMMET_HTTP_POLL_WAIT_MS");
         setenv("GLIMMET_LOCATION_SERVICE_1", "http://127.0.0.1:9", 1);
         std::filesystem::remove_all(dir);
         std::filesystem::remove(dir.parent_path() / (dir.filename().string() + ".log"));

@@ -174,11 +174,44 @@ TEST(CurlHttpClient, DroppingADownloadClosesItsConnectionAtOnce) {
 TEST(CurlHttpClient, LimitsComeFromTheEnvironmentWhenValid) {
     ::setenv("GLIMMET_HTTP_CONNECT_TIMEOUT_MS", "1234", 1);
     ::setenv("GLIMMET_HTTP_TIMEOUT_MS", "-5", 1);
+    ::setenv("GLIMMET_HTTP_POLL_WAIT_MS", "250", 1);
     const platform::HttpLimits limits = platform::CurlHttpClient::LimitsFromEnvironment();
     ::unsetenv("GLIMMET_HTTP_CONNECT_TIMEOUT_MS");
     ::unsetenv("GLIMMET_HTTP_TIMEOUT_MS");
+    ::unsetenv("GLIMMET_HTTP_POLL_WAIT_MS");
     EXPECT_EQ(limits.connectTimeout, 1234ms);
     EXPECT_EQ(limits.totalTimeout, platform::HttpLimits{}.totalTimeout);
+    EXPECT_EQ(limits.pollWait, 250ms);
+    EXPECT_EQ(platform::CurlHttpClient::LimitsFromEnvironment().pollWait, 0ms);
+}
+
+// With a poll wait, a request ends within the first poll (as far as the server allows), and a
+// server that never answers holds that poll no longer than the wait.
+TEST(CurlHttpClient, APollWaitFinishesTheRequestInOnePoll) {
+    platform::HttpLimits limits = ShortLimits();
+    limits.pollWait = 5s;
+    platform::CurlHttpClient client(limits);
+    {
+        LoopbackServer server(LoopbackServer::Reply(200, "IT"));
+        auto download = client.Get(server.Base());
+        ASSERT_TRUE(download->Poll());
+        EXPECT_EQ(download->Error(), "");
+        EXPECT_EQ(download->Body(), "IT");
+    }
+    {
+        LoopbackServer server(LoopbackServer::Silent());
+        limits.pollWait = 100ms;
+        platform::CurlHttpClient waitsLittle(limits);
+        auto download = waitsLittle.Get(server.Base());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(download->Poll());
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+        // The time-outs still end it.
+        const auto until = start + 5s;
+        while (!download->Poll() && std::chrono::steady_clock::now() < until) {
+        }
+        EXPECT_NE(download->Error(), "");
+    }
 }
 
 } // namespace
