@@ -1,8 +1,8 @@
 #pragma once
 // The HTTP client on libcurl's multi interface: each Poll does what the sockets allow at that
 // moment and returns, so a transfer advances once a frame and never holds the frame up (unless
-// HttpLimits::pollWait asks a poll to wait for the end). Host
-// names are resolved on curl's own resolver thread. TLS peers and host names are verified.
+// HttpLimits::pollWait asks a poll to wait for the end). Host names are resolved on curl's own
+// resolver thread. TLS peers and host names are verified.
 #include "platform/http/HttpClient.h"
 
 #include <functional>
