@@ -83,7 +83,7 @@ void Twinkle(Canvas& c, Vec2 at, float size, float alpha) {
 } // namespace
 
 engine::Image DrawBackground(int index) {
-    Canvas c(kBackgroundWidth, kBackgroundHeight, kUnitsPerPixel);
+    Canvas c(kBackgroundSize, kUnitsPerPixel);
     switch (((index % 5) + 5) % 5) {
     case 0: // sky
         Sky(c,
@@ -169,7 +169,7 @@ engine::Image DrawBackground(int index) {
 }
 
 engine::Image DrawMenuBackground() {
-    Canvas c(kBackgroundWidth, kBackgroundHeight, kUnitsPerPixel);
+    Canvas c(kBackgroundSize, kUnitsPerPixel);
     c.Fill(Paint::Radial(
         {180, 260}, {420, 560},
         {{0, Color::Hex(0x7A5CF0)}, {0.55f, Color::Hex(0x4A2DB8)}, {1, Color::Hex(0x1E1060)}}));
@@ -179,8 +179,9 @@ engine::Image DrawMenuBackground() {
 }
 
 engine::Image DrawBoardPanel() {
-    constexpr int kSize = 560;
-    Canvas c(kSize, kSize);
+    constexpr int kSize = kBoardPanelSize.width;
+    static_assert(kBoardPanelSize.height == kSize);
+    Canvas c(kBoardPanelSize);
     const Rect frame{6, 6, kSize - 6.0f, kSize - 6.0f};
     const Shape body = Box(frame, 36);
     c.ShadowBehind(body, Color{0, 0, 0, 0.35f}, 10, {0, 6});

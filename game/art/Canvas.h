@@ -16,6 +16,8 @@ class Canvas {
 public:
     /// Fully transparent, width x height pixels, `unitsPerPixel` drawing units to a pixel.
     Canvas(int width, int height, float unitsPerPixel = 1);
+    explicit Canvas(PixelSize size, float unitsPerPixel = 1)
+        : Canvas(size.width, size.height, unitsPerPixel) {}
 
     int Width() const { return _w; }
     int Height() const { return _h; }

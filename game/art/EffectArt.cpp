@@ -8,7 +8,7 @@
 namespace art {
 
 engine::Image DrawConnectorLine() {
-    Canvas c(128, 32);
+    Canvas c(kConnectorLineSize);
     const Shape bar = Capsule({16, 16}, {112, 16}, 7);
     c.Shadow(bar, kWhite.WithAlpha(0.7f), 8, {}, 2);
     c.Fill(bar,
@@ -18,8 +18,9 @@ engine::Image DrawConnectorLine() {
     return c.ToImage();
 }
 
-engine::Image DrawScorePopup(int points) {
-    const std::string text = std::to_string(points);
+namespace {
+
+TextStyle PopupStyle(int points) {
     TextStyle style;
     style.capHeight = 44;
     style.strokeWidth = 10;
@@ -39,16 +40,32 @@ engine::Image DrawScorePopup(int points) {
         style.fillBottom = Color::Hex(0xFF9A1A);
         style.outline = Color::Hex(0x5A1E00);
     }
+    return style;
+}
+
+PixelSize PopupSize(const std::string& text, const TextStyle& style) {
     const TextLayout probe = LayoutText(text, style.capHeight, {0, 0}, style.slant);
     const int margin = int(style.strokeWidth + 2 * style.outlineWidth + style.shadowOffset + 4);
-    Canvas c(int(probe.bounds.Width()) + 2 * margin, int(style.capHeight) + 2 * margin);
+    return {int(probe.bounds.Width()) + 2 * margin, int(style.capHeight) + 2 * margin};
+}
+
+} // namespace
+
+PixelSize ScorePopupSize(int points) {
+    return PopupSize(std::to_string(points), PopupStyle(points));
+}
+
+engine::Image DrawScorePopup(int points) {
+    const std::string text = std::to_string(points);
+    const TextStyle style = PopupStyle(points);
+    Canvas c(PopupSize(text, style));
     DrawText(c, text, c.Centre(), style);
     return c.ToImage();
 }
 
 namespace {
 
-constexpr int kBannerWidth = 640, kBannerHeight = 260;
+constexpr int kBannerWidth = kBannerSize.width, kBannerHeight = kBannerSize.height;
 
 // The rays behind every banner.
 Canvas BannerRays() {

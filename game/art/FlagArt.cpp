@@ -71,11 +71,11 @@ void Content(Canvas& c, std::string_view code) {
 
 engine::Image DrawFlag(std::string_view code) {
     const Shape card = Box(kCard, 12);
-    Canvas face(128, 88);
+    Canvas face(kFlagSize);
     Content(face, code);
     face.Erase(Box(face.Frame().Grown(4)) - card);
 
-    Canvas c(128, 88);
+    Canvas c(kFlagSize);
     c.Shadow(card, Color{0, 0, 0, 0.4f}, 5, {0, 3});
     c.Fill(card, Color::Hex(0x1E1A2E, 0.6f), 2);
     c.Blit(face.ToImage(), 0, 0);

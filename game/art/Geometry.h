@@ -40,6 +40,12 @@ inline Vec2 Rotate(Vec2 p, float degrees, Vec2 pivot) {
     return {pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c};
 }
 
+/// A picture's size in pixels.
+struct PixelSize {
+    int width = 0, height = 0;
+    friend bool operator==(PixelSize, PixelSize) = default;
+};
+
 /// Axis-aligned box [x0, x1) x [y0, y1).
 struct Rect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -61,7 +61,7 @@ void PaintIcon(Canvas& c, const Shape& s) {
 } // namespace
 
 engine::Image DrawIcon(Icon icon) {
-    Canvas c(128, 128);
+    Canvas c(kIconSize);
     switch (icon) {
     case Icon::Pause:
         PaintIcon(c, Box(Rect{36, 26, 56, 102}, 7) | Box(Rect{72, 26, 92, 102}, 7));

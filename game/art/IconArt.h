@@ -1,6 +1,7 @@
 #pragma once
-// White icons on transparent (128 x 128), with a soft shadow so they read on any button tint.
+// White icons on transparent (kIconSize), with a soft shadow so they read on any button tint.
 #include "engine/render/Image.h"
+#include "game/art/Geometry.h"
 
 #include <string_view>
 
@@ -25,6 +26,7 @@ enum class Icon {
     Close,
 };
 inline constexpr int kIconCount = 16;
+inline constexpr PixelSize kIconSize{128, 128};
 
 engine::Image DrawIcon(Icon icon);
 /// The sprite name of an icon: "icon_pause", "icon_music_on", ...

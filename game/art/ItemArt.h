@@ -8,6 +8,7 @@
 namespace art {
 
 inline constexpr int kItemSize = 128;
+inline constexpr PixelSize kItemPictureSize{kItemSize, kItemSize};
 
 /// The outline of item picture `index` (0..7): heart, circle, star, triangle, hexagon, drop,
 /// diamond, rounded square. Out-of-range indices wrap.

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 namespace art {
 
@@ -34,52 +35,55 @@ namespace {
 
 struct Job {
     std::string name;
+    PixelSize size; // what draw() gives, known without drawing
     std::function<engine::Image()> draw;
 };
 
 // Every picture as an independent job, the slowest first so that threads finish together.
 std::vector<Job> Jobs() {
     std::vector<Job> jobs = {
-        {"window", DrawWindowPanel},
-        {"board_panel", DrawBoardPanel},
-        {"title", DrawTitle},
-        {"menu_background", DrawMenuBackground},
+        {"window", kWindowPanelSize, DrawWindowPanel},
+        {"board_panel", kBoardPanelSize, DrawBoardPanel},
+        {"title", kTitleSize, DrawTitle},
+        {"menu_background", kBackgroundSize, DrawMenuBackground},
     };
     for (int i = 0; i < 3; ++i)
-        jobs.push_back({"gratz_" + std::to_string(i), [i] { return DrawBanner(i); }});
+        jobs.push_back({"gratz_" + std::to_string(i), kBannerSize, [i] { return DrawBanner(i); }});
     for (int i = 0; i < kBackgroundCount; ++i)
-        jobs.push_back({"background_" + std::to_string(i), [i] { return DrawBackground(i); }});
+        jobs.push_back({"background_" + std::to_string(i), kBackgroundSize,
+                        [i] { return DrawBackground(i); }});
     const int points[] = {-5, 10, 20, 100, 200, 300};
     for (int i = 0; i < 6; ++i)
-        jobs.push_back(
-            {ScorePopupNames()[std::size_t(i)], [p = points[i]] { return DrawScorePopup(p); }});
+        jobs.push_back({ScorePopupNames()[std::size_t(i)], ScorePopupSize(points[i]),
+                        [p = points[i]] { return DrawScorePopup(p); }});
     for (int i = 0; i < kItemCount; ++i)
-        jobs.push_back({"item_" + std::to_string(i), [i] { return DrawItem(i); }});
+        jobs.push_back(
+            {"item_" + std::to_string(i), kItemPictureSize, [i] { return DrawItem(i); }});
     for (int i = 0; i < kIconCount; ++i) {
         const auto icon = static_cast<Icon>(i);
-        jobs.push_back({std::string(IconName(icon)), [icon] { return DrawIcon(icon); }});
+        jobs.push_back({std::string(IconName(icon)), kIconSize, [icon] { return DrawIcon(icon); }});
     }
     for (const char* code : {"en", "ru", "fr", "de", "es", "zh"})
-        jobs.push_back({std::string("flag_") + code, [code] { return DrawFlag(code); }});
-    const std::pair<const char*, engine::Image (*)()> rest[] = {
-        {"ice", DrawIce},
-        {"bomb", DrawBomb},
-        {"stripe_h", [] { return DrawStripe(false); }},
-        {"stripe_v", [] { return DrawStripe(true); }},
-        {"cross", DrawCross},
-        {"line", DrawConnectorLine},
-        {"button", DrawButton},
-        {"star", DrawStar},
-        {"star_empty", DrawStarSlot},
-        {"level_locked", [] { return DrawLevelButton(LevelLook::Locked); }},
-        {"level_open", [] { return DrawLevelButton(LevelLook::Open); }},
-        {"level_won", [] { return DrawLevelButton(LevelLook::Won); }},
-        {"timebar_bg", DrawTimeBarBack},
-        {"timebar_fill", DrawTimeBarFill},
-        {"hand", DrawHand},
+        jobs.push_back({std::string("flag_") + code, kFlagSize, [code] { return DrawFlag(code); }});
+    const std::tuple<const char*, PixelSize, engine::Image (*)()> rest[] = {
+        {"ice", kItemPictureSize, DrawIce},
+        {"bomb", kItemPictureSize, DrawBomb},
+        {"stripe_h", kItemPictureSize, [] { return DrawStripe(false); }},
+        {"stripe_v", kItemPictureSize, [] { return DrawStripe(true); }},
+        {"cross", kItemPictureSize, DrawCross},
+        {"line", kConnectorLineSize, DrawConnectorLine},
+        {"button", kButtonSize, DrawButton},
+        {"star", kStarSize, DrawStar},
+        {"star_empty", kStarSize, DrawStarSlot},
+        {"level_locked", kLevelButtonSize, [] { return DrawLevelButton(LevelLook::Locked); }},
+        {"level_open", kLevelButtonSize, [] { return DrawLevelButton(LevelLook::Open); }},
+        {"level_won", kLevelButtonSize, [] { return DrawLevelButton(LevelLook::Won); }},
+        {"timebar_bg", kTimeBarSize, DrawTimeBarBack},
+        {"timebar_fill", kTimeBarSize, DrawTimeBarFill},
+        {"hand", kHandSize, DrawHand},
     };
-    for (const auto& [name, draw] : rest)
-        jobs.push_back({name, draw});
+    for (const auto& [name, size, draw] : rest)
+        jobs.push_back({name, size, draw});
     return jobs;
 }
 
@@ -116,6 +120,13 @@ SpriteSheet BuildAllArt(int threads) {
     for (std::size_t i = 0; i < jobs.size(); ++i)
         sheet.images.emplace(jobs[i].name, std::move(drawn[i]));
     return sheet;
+}
+
+std::map<std::string, PixelSize, std::less<>> ArtSizes() {
+    std::map<std::string, PixelSize, std::less<>> sizes;
+    for (const Job& job : Jobs())
+        sizes.emplace(job.name, job.size);
+    return sizes;
 }
 
 } // namespace art

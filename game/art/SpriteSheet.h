@@ -42,6 +42,9 @@ struct SpriteSheet {
 /// 1: all on the calling thread). Each picture is a pure function of nothing: the same pixels on
 /// every run, whatever the thread count.
 SpriteSheet BuildAllArt(int threads = 0);
+/// The size of every picture listed above, by name, without drawing any: all that a run that
+/// never shows or captures a picture needs of them.
+std::map<std::string, PixelSize, std::less<>> ArtSizes();
 
 /// The names of the score pop-ups, index as in the board's pop-up list (-5, 10, 20, 100, 200,
 /// 300).

@@ -28,14 +28,14 @@ void Slab(Canvas& c, const Rect& r, float radius, Color top, Color bottom, Color
 } // namespace
 
 engine::Image DrawButton() {
-    Canvas c(256, 112);
+    Canvas c(kButtonSize);
     Slab(c, Rect{8, 6, 248, 96}, 40, kWhite, Color::Hex(0xD2D2D8), Color::Hex(0x8A8A96));
     return c.ToImage();
 }
 
 engine::Image DrawWindowPanel() {
     // Drawn in 600 x 800 units on fewer pixels: a soft panel that the screen scales anyway.
-    Canvas c(480, 640, 1.25f);
+    Canvas c(kWindowPanelSize, 1.25f);
     const Rect outer{12, 12, 588, 784};
     const Shape frame = Box(outer, 56);
     const Rect inner = outer.Grown(-22);
@@ -58,7 +58,7 @@ Shape StarShape(float size) {
 }
 
 engine::Image DrawStar() {
-    Canvas c(128, 128);
+    Canvas c(kStarSize);
     const Shape star = StarShape(128);
     c.Shadow(star, Color::Hex(0xFFB000, 0.5f), 8, {}, 2);
     c.Fill(star, Color::Hex(0x8A4A00), 3.5f);
@@ -79,7 +79,7 @@ engine::Image DrawStar() {
 }
 
 engine::Image DrawStarSlot() {
-    Canvas c(128, 128);
+    Canvas c(kStarSize);
     const Shape star = StarShape(128);
     c.Fill(star, kWhite.WithAlpha(0.55f), 3);
     c.Fill(star, Color::Hex(0x2A1E50, 0.55f));
@@ -91,7 +91,7 @@ engine::Image DrawStarSlot() {
 }
 
 engine::Image DrawLevelButton(LevelLook look) {
-    Canvas c(160, 160);
+    Canvas c(kLevelButtonSize);
     const Rect r{12, 10, 148, 142};
     switch (look) {
     case LevelLook::Open:
@@ -131,7 +131,7 @@ engine::Image DrawLevelButton(LevelLook look) {
 }
 
 engine::Image DrawTimeBarBack() {
-    Canvas c(512, 48);
+    Canvas c(kTimeBarSize);
     const Shape trough = Capsule({24, 24}, {488, 24}, 18);
     c.Fill(trough, kWhite.WithAlpha(0.7f), 3);
     c.Fill(trough, Color::Hex(0x1A1240, 0.75f));
@@ -143,7 +143,7 @@ engine::Image DrawTimeBarBack() {
 }
 
 engine::Image DrawTimeBarFill() {
-    Canvas c(512, 48);
+    Canvas c(kTimeBarSize);
     const Shape bar = Capsule({24, 24}, {488, 24}, 15);
     c.Fill(bar, Paint::Linear({0, 0}, {512, 0},
                               {{0, Color::Hex(0xFF5A3C)},
@@ -158,7 +158,7 @@ engine::Image DrawTimeBarFill() {
 }
 
 engine::Image DrawHand() {
-    Canvas c(128, 160);
+    Canvas c(kHandSize);
     // Index finger up from a fist; the fingertip is the pointer's hot spot.
     const Shape finger = Capsule({52, 18}, {52, 92}, 14);
     const Shape palm = Box(Rect{34, 76, 106, 140}, 24);
@@ -180,7 +180,7 @@ engine::Image DrawHand() {
 }
 
 engine::Image DrawTitle() {
-    Canvas c(720, 220);
+    Canvas c(kTitleSize);
     TextStyle style;
     style.capHeight = 100;
     style.strokeWidth = 24;

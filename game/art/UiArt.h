@@ -5,25 +5,33 @@
 
 namespace art {
 
-/// White rounded button (256 x 112) shaded in greys so that a tint colours it.
+inline constexpr PixelSize kButtonSize{256, 112};
+inline constexpr PixelSize kWindowPanelSize{480, 640};
+inline constexpr PixelSize kStarSize{128, 128};
+inline constexpr PixelSize kLevelButtonSize{160, 160};
+inline constexpr PixelSize kTimeBarSize{512, 48};
+inline constexpr PixelSize kHandSize{128, 160};
+inline constexpr PixelSize kTitleSize{720, 220};
+
+/// White rounded button (kButtonSize) shaded in greys so that a tint colours it.
 engine::Image DrawButton();
-/// A cream window panel with a purple frame (480 x 640, to be scaled).
+/// A cream window panel with a purple frame (kWindowPanelSize, to be scaled).
 engine::Image DrawWindowPanel();
 /// Five-pointed star outline used by the star pictures, on a `size` square.
 Shape StarShape(float size);
-/// Gold star (128 x 128).
+/// Gold star (kStarSize).
 engine::Image DrawStar();
-/// The hollow slot a star fills (128 x 128).
+/// The hollow slot a star fills (kStarSize).
 engine::Image DrawStarSlot();
 enum class LevelLook { Locked, Open, Won };
-/// Level button (160 x 160): grey with a padlock, blue, or gold. The number is a text label.
+/// Level button (kLevelButtonSize): grey with a padlock, blue, or gold. The number is a text label.
 engine::Image DrawLevelButton(LevelLook look);
-/// Time bar trough and fill (512 x 48 each, the fill drawn to be cut by a fill amount).
+/// Time bar trough and fill (kTimeBarSize each, the fill drawn to be cut by a fill amount).
 engine::Image DrawTimeBarBack();
 engine::Image DrawTimeBarFill();
-/// A white glove pointing up, fingertip at the top centre (128 x 160).
+/// A white glove pointing up, fingertip at the top centre (kHandSize).
 engine::Image DrawHand();
-/// The game's name for the main menu (720 x 220).
+/// The game's name for the main menu (kTitleSize).
 engine::Image DrawTitle();
 
 } // namespace art

@@ -7,13 +7,6 @@
 #include <future>
 
 namespace {
-// Without a texture store only the names and sizes matter: draw once per process (tests build
-// many scenes). With one, the pixels move into the store, so that no second copy stays in memory.
-const art::SpriteSheet& SharedArt() {
-    static const art::SpriteSheet sheet = art::BuildAllArt();
-    return sheet;
-}
-
 // Art being drawn on other threads, started by DrawAhead; taken by the next Build with textures.
 std::future<art::SpriteSheet>& ArtAhead() {
     static std::future<art::SpriteSheet> ahead;
@@ -29,9 +22,11 @@ void GameSprites::DrawAhead() {
 GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUnit) {
     GameSprites out;
     if (!textures) {
-        for (const auto& [name, image] : SharedArt().images) {
+        // Nothing is ever drawn or captured: the names and sizes are all that is needed, and
+        // the pictures (and the memory drawing them takes) are left out.
+        for (const auto& [name, size] : art::ArtSizes()) {
             engine::Sprite sprite;
-            sprite.rect = {0, 0, image.width, image.height};
+            sprite.rect = {0, 0, size.width, size.height};
             sprite.pixelsPerUnit = pixelsPerUnit;
             sprite.name = name;
             out._sprites[name] = sprite;

@@ -13,7 +13,7 @@ class TextureStore;
 class GameSprites {
 public:
     /// Draws all art and adds it to `textures`; without a texture store (a headless run without
-    /// a renderer) the sprites keep their names and sizes but no texture.
+    /// a renderer) nothing is drawn: the sprites keep their names and sizes but no texture.
     static GameSprites Build(engine::TextureStore* textures, float pixelsPerUnit = 192.0f);
     /// Starts drawing all art on other threads (while the window opens, say); the next Build
     /// with a texture store takes those pictures, the same pixels as drawn there. Main thread.

@@ -100,6 +100,19 @@ TEST(SpriteSheetTest, EveryDocumentedPictureExistsWithTransparentCornersWhereItF
     }
 }
 
+// A run that shows nothing takes the sizes instead of drawing: they must be the drawn ones.
+TEST(SpriteSheetTest, SizesKnownWithoutDrawingAreTheDrawnSizes) {
+    const auto sizes = art::ArtSizes();
+    ASSERT_EQ(sizes.size(), Sheet().images.size());
+    for (const auto& [name, image] : Sheet().images) {
+        SCOPED_TRACE(name);
+        const auto found = sizes.find(name);
+        ASSERT_NE(found, sizes.end());
+        EXPECT_EQ(found->second.width, image.width);
+        EXPECT_EQ(found->second.height, image.height);
+    }
+}
+
 TEST(SpriteSheetTest, ItemsDifferPairwiseInSilhouetteAndColour) {
     std::vector<std::vector<bool>> shapes;
     std::vector<Mean> colours;
