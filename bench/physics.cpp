@@ -137,6 +137,9 @@ struct BoxBoard {
         Wall(fruits, {0, kFloorY - 0.5f}, {6, 1});
         Wall(fruits, {-2.0f - 0.31f - 0.51f, 3}, {1, 14});
         Wall(fruits, {2.02f + 0.31f + 0.51f, 3}, {1, 14});
+        for (int a = 1; a <= 7; ++a)
+            for (int b = a + 1; b <= 7; ++b)
+                physics.SetLayersCollide(a, b, false);
         for (int x = 0; x < 7; ++x)
             for (int y = 0; y < 7; ++y) {
                 Object* o = engine.CreateObject("Fruit", fruits);
@@ -148,6 +151,7 @@ struct BoxBoard {
                 auto* box = o->AddComponent<BoxCollider2D>();
                 box->SetSize({kItem - 0.01f, kItem - 0.01f});
                 box->SetFriction(0);
+                box->SetLayer(1 + x); // as the board: a column's items meet no other column's
                 landers.push_back(o->AddComponent<Lander>());
                 columns[x].push_back({o, rb});
             }

@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 #include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -85,6 +86,17 @@ void Collider2D::SetSensor(bool sensor) {
     if (_sensor == sensor) return;
     _sensor = sensor;
     ShapeChanged(); // rebuilt so that contacts start afresh under the new rule
+}
+
+void Collider2D::SetLayer(int layer) {
+    if (layer < 0 || layer >= kLayerCount) {
+        Log::Warning("Collider2D: layer must be 0 to " + std::to_string(kLayerCount - 1) +
+                     "; kept as it was");
+        return;
+    }
+    _layer = layer;
+    if (!_fixture) return;
+    if (auto* w = PhysicsWorld::Of(Host())) w->Refilter(*this);
 }
 
 Rigidbody2D* Collider2D::AttachedRigidbody() const {

@@ -30,6 +30,12 @@ public:
     /// A sensor is found by OverlapPoint but pushes nothing and raises no collision events.
     bool IsSensor() const { return _sensor; }
     void SetSensor(bool sensor);
+    /// The shape's collision layer: two shapes push each other and raise events only when the
+    /// world lets their layers collide (PhysicsWorld::SetLayersCollide). Point queries see every
+    /// layer.
+    static constexpr int kLayerCount = 16;
+    int Layer() const { return _layer; }
+    void SetLayer(int layer); // 0 to kLayerCount - 1; default 0
 
     /// The Rigidbody2D whose body carries the shape, or nullptr when the shape is static or not
     /// in the simulation.
@@ -53,6 +59,7 @@ private:
     float _friction = 0.4f;
     float _restitution = 0;
     bool _sensor = false;
+    int _layer = 0;
     b2Fixture* _fixture = nullptr;
     BodyLink _ownBody; // the static body of a shape without a Rigidbody2D
     Vec2 _builtScale;

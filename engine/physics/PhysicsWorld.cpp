@@ -9,6 +9,8 @@
 #include <box2d/box2d.h>
 #include <cassert>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace engine {
 
@@ -37,6 +39,12 @@ b2BodyType ToBox2D(BodyType type) {
 Vec2 ScaleOf(const Object& o) {
     const Vec3 s = o.LossyScale();
     return {s.x, s.y};
+}
+
+static_assert(Collider2D::kLayerCount == 16, "a layer is a bit of Box2D's 16-bit filter");
+
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < Collider2D::kLayerCount;
 }
 
 /// Live and not on its way out at the end of this frame.
@@ -83,6 +91,7 @@ PhysicsWorld::PhysicsWorld()
     : _world(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
       _recorder(std::make_unique<ContactRecorder>(_contacts)) {
     _world->SetContactListener(_recorder.get());
+    _layerMasks.fill(0xFFFF);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld() {
@@ -246,6 +255,8 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body& body) {
     def.friction = c._friction;
     def.restitution = c._restitution;
     def.isSensor = c._sensor;
+    def.filter.categoryBits = static_cast<std::uint16_t>(1u << c._layer);
+    def.filter.maskBits = _layerMasks[static_cast<std::size_t>(c._layer)];
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c._fixture = c.AddShape(body, def, scale);
     c._builtScale = scale;
@@ -271,6 +282,38 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
     if (md.mass > 0) md.I *= rb._mass / md.mass;
     md.mass = rb._mass;
     body->SetMassData(&md);
+}
+
+void PhysicsWorld::Refilter(Collider2D& c) {
+    if (!c._fixture) return;
+    b2Filter filter = c._fixture->GetFilterData();
+    filter.categoryBits = static_cast<std::uint16_t>(1u << c._layer);
+    filter.maskBits = _layerMasks[static_cast<std::size_t>(c._layer)];
+    // Box2D re-checks the shape's contacts and pairs at the next step.
+    c._fixture->SetFilterData(filter);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (!ValidLayer(a) || !ValidLayer(b)) return false;
+    return (_layerMasks[static_cast<std::size_t>(a)] >> b) & 1u;
+}
+
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Log::Warning("physics: layers are 0 to " + std::to_string(Collider2D::kLayerCount - 1) +
+                     "; collision rule kept as it was");
+        return;
+    }
+    if (LayersCollide(a, b) == collide) return;
+    for (auto [row, bit] : {std::pair{a, b}, std::pair{b, a}}) {
+        std::uint16_t& mask = _layerMasks[static_cast<std::size_t>(row)];
+        mask = static_cast<std::uint16_t>(collide ? mask | (1u << bit) : mask & ~(1u << bit));
+    }
+    for (b2Body* body = _world->GetBodyList(); body; body = body->GetNext())
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            Collider2D& c = *ColliderOf(f);
+            if (c._layer == a || c._layer == b) Refilter(c);
+        }
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 world) {
@@ -303,6 +346,10 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 world) {
 int PhysicsWorld::BodyCount() {
     ApplyPending();
     return _world->GetBodyCount();
+}
+
+int PhysicsWorld::ContactCount() const {
+    return _world->GetContactCount();
 }
 
 void PhysicsWorld::FixedStep(float dt) {

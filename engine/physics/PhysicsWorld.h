@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -59,12 +60,21 @@ public:
     Vec2 Gravity() const;
     void SetGravity(Vec2 gravity); // default (0, -9.81)
 
+    /// Whether shapes on layers `a` and `b` collide (both ways: the rule is one for the pair).
+    /// All pairs collide by default. Changing a pair applies from the next step to shapes already
+    /// in the simulation: touching ones part without an event, newly allowed ones meet with one.
+    bool LayersCollide(int a, int b) const;
+    void SetLayersCollide(int a, int b, bool collide);
+
     /// The collider that contains a world point, or nullptr. Of several, the one with the lowest
     /// world z (nearest the camera), then the one that got its shape first. Sensors count.
     Collider2D* OverlapPoint(Vec2 world);
 
     /// Bodies in the simulation now (pending ones are built first).
     int BodyCount();
+    /// Pairs of shapes the world tracks after its last step: close enough to be tested for
+    /// touching, touching or not, and on layers that collide.
+    int ContactCount() const;
     /// True while Box2D steps; no body may be made or destroyed then.
     bool IsStepping() const { return _stepping; }
 
@@ -92,6 +102,8 @@ private:
     void CreateFixture(Collider2D& collider, b2Body& body);
     void DestroyFixture(Collider2D& collider);
     void ApplyMass(Rigidbody2D& rb);
+    /// Gives a built shape the filter of its layer now.
+    void Refilter(Collider2D& collider);
     void ReleaseAll();
     void SyncBeforeStep();
     void WriteBackAfterStep();
@@ -105,6 +117,8 @@ private:
     std::unordered_set<std::uint64_t> _dirtySet; // Packed() ids in _dirty
     std::vector<Collider2D*> _rescaled;
     std::uint64_t _fixtureSerial = 0;
+    // Per layer (Collider2D::kLayerCount of them), the layers it collides with, a bit each.
+    std::array<std::uint16_t, 16> _layerMasks;
     bool _stepping = false;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/fx/Animation.h"
 #include "engine/fx/SpriteEffect.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -24,6 +25,13 @@ using engine::Vec3;
 engine::Ref<GlimmetScript> GlimmetScript::Instance;
 
 namespace {
+/// Items of a column are on the column's own collision layer. Neighbouring columns never touch
+/// (their items are a few hundredths apart), but Box2D would still test every pair of them whose
+/// boxes, fattened for its broad phase, overlap.
+int ColumnLayer(int column) {
+    return 1 + column;
+}
+
 void SetLabel(const engine::Ref<engine::Text>& label, int value) {
     if (label) label->SetText(std::to_string(value));
 }
@@ -36,6 +44,10 @@ GlimmetScript::GlimmetScript() : _localposx{-2.0f, -1.33f, -0.68f, 0.0f, 0.68f, 
 
 void GlimmetScript::OnCreate() {
     Instance = this;
+    if (auto* world = engine::PhysicsWorld::Of(Host()))
+        for (int a = 0; a < Fruit::dimensionX; ++a)
+            for (int b = a + 1; b < Fruit::dimensionX; ++b)
+                world->SetLayersCollide(ColumnLayer(a), ColumnLayer(b), false);
 }
 
 void GlimmetScript::OnDestroy() {
@@ -164,6 +176,7 @@ void GlimmetScript::CreateFruit(int colorIndex, boosterItemTypes Type, int x, in
     item->X = x;
     item->Y = y;
     item->ItemType = Type;
+    if (auto* shape = made->GetComponent<engine::Collider2D>()) shape->SetLayer(ColumnLayer(x));
     Fruit::FruitMap[x][y] = item;
 }
 

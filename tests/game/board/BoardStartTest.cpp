@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
@@ -96,6 +97,34 @@ TEST_F(BoardTest, ItemsComeToRestInTheirOwnCells) {
             EXPECT_NEAR(p.x, columns[static_cast<std::size_t>(x)], 0.02f) << x << "," << y;
             EXPECT_NEAR(p.y, BoardLayout::RestLocalY(y), 0.05f) << x << "," << y;
         }
+}
+
+TEST_F(BoardTest, ColumnsStackWithoutPairsAcrossColumns) {
+    // Neighbouring columns are a few hundredths apart: close enough for the physics to test
+    // each item against those of the neighbouring columns beside it, which never touch it.
+    board->StartLevel(&level);
+    Step(60);
+    auto layer = [&](int x, int y) {
+        return At(x, y)->Owner().GetComponent<engine::Collider2D>()->Layer();
+    };
+    for (int x = 0; x < 7; ++x) {
+        for (int y = 0; y < 7; ++y) {
+            EXPECT_EQ(layer(x, y), layer(x, 0)) << x << "," << y;
+            EXPECT_NEAR(At(x, y)->Owner().LocalPosition().y, BoardLayout::RestLocalY(y), 0.05f);
+        }
+        EXPECT_TRUE(physics.LayersCollide(layer(x, 0), 0)) << x; // the floor and walls
+        if (x > 0) {
+            EXPECT_FALSE(physics.LayersCollide(layer(x - 1, 0), layer(x, 0))) << x;
+        }
+    }
+
+    // Let neighbouring columns meet and the pairs beside each item come back: at least one for
+    // each of the six gaps in every row.
+    const int apart = physics.ContactCount();
+    for (int x = 1; x < 7; ++x)
+        physics.SetLayersCollide(layer(x - 1, 0), layer(x, 0), true);
+    Step();
+    EXPECT_GE(physics.ContactCount(), apart + 6 * 7);
 }
 
 TEST_F(BoardTest, ARefillFillsOnlyEmptyCells) {
