@@ -5,6 +5,9 @@
 #include "game/board/Fruit.h"
 #include "game/board/GlimmetScript.h"
 
+#include <array>
+#include <cmath>
+
 using engine::Object;
 using engine::Vec2;
 
@@ -17,11 +20,15 @@ constexpr float kMinSeparation = 0.5f;
 
 bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
     bool settled = true;
+    std::array<std::array<const Fruit*, 7>, 7> items{};
+    std::array<std::array<Vec2, 7>, 7> at; // where each cell's item is
     for (int x = 0; x < 7; ++x)
         for (int y = 0; y < 7; ++y) {
             BoardCell& cell = grid[x][y];
             cell = {};
             Fruit* f = Fruit::FruitMap[x][y].Get();
+            items[x][y] = f;
+            if (f) at[x][y] = f->Owner().Position().XY();
             if (!f || !f->Owner().ActiveInHierarchy()) {
                 settled = false;
                 continue;
@@ -43,11 +50,13 @@ bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
     for (int x = 0; x < 7; ++x)
         for (int y = 0; y < 7; ++y) {
             if (!grid[x][y].usable) continue;
-            const Vec2 p = Fruit::FruitMap[x][y]->Owner().Position().XY();
+            const Vec2 p = at[x][y];
             for (int y2 = 0; y2 < 7; ++y2) {
-                const Fruit* other = Fruit::FruitMap[x][y2].Get();
-                if (y2 == y || !other) continue;
-                if ((other->Owner().Position().XY() - p).Length() < kMinSeparation) {
+                if (y2 == y || !items[x][y2]) continue;
+                const Vec2 d = at[x][y2] - p;
+                // As far apart in height alone, they are apart (the usual case: no root needed).
+                if (std::fabs(d.y) >= kMinSeparation) continue;
+                if (d.Length() < kMinSeparation) {
                     grid[x][y].usable = false;
                     settled = false;
                 }
