@@ -98,6 +98,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Engine& engine, SDL_Window* 
     SDL_GetRendererInfo(r->_device, &info);
     r->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     r->_window = window;
+    SDL_AddEventWatch(&Renderer::WatchEvents, r.get());
     Log::Info(std::string("renderer: ") + (info.name ? info.name : "?") +
               (r->_software ? " (software)" : ""));
     engine.AddSystem(r.get());
@@ -108,6 +109,8 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Engine& engine, SDL_Window* 
 }
 
 Renderer::~Renderer() {
+    if (_window) SDL_DelEventWatch(&Renderer::WatchEvents, this);
+    if (_canvas) SDL_DestroyTexture(_canvas);
     _scratch->Release();
     _textures.ReleaseDeviceTextures();
     _text.ReleaseDeviceTextures();
@@ -162,27 +165,82 @@ void Renderer::SetVSync(bool on) {
     if (_device && !_surface) SDL_RenderSetVSync(_device, on ? 1 : 0);
 }
 
+int Renderer::WatchEvents(void* self, SDL_Event* event) {
+    // The picture in a target texture is gone with the device's targets.
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<Renderer*>(self)->_targetsLost = true;
+    return 0;
+}
+
 void Renderer::LateFrame() {
     if (!_everyFrame && _captures.empty()) return;
     if (_surface || !_captures.empty()) {
         RenderFrame();
         FlushCaptures();
-        _shownValid = false;
+        if (_surface) _shownValid = false;
         Present();
         return;
     }
     if (!BuildFrame()) return;
+    if (_targetsLost.exchange(false)) _shownValid = false;
+    const bool canvas = EnsureCanvas();
     if (_shownValid && !_drawUnchanged && _background == _shownBackground &&
         _textures.Generation() == _shownTextures && _list.SameAs(_shown)) {
         ++_stats.framesUnchanged;
         return;
     }
-    DrawFrame();
+    const bool whole = !canvas || !_partial || !_shownValid || _drawUnchanged ||
+                       !(_background == _shownBackground) ||
+                       _textures.Generation() != _shownTextures;
+    PlanFrame();
+    RectI region = _plan.Screen();
+    if (!whole) {
+        region = _plan.Damage(_shownPlan);
+        if (region.Empty()) {
+            // Other commands, the same pixels (e.g. a change wholly off screen).
+            ++_stats.framesUnchanged;
+            KeepAsShown();
+            return;
+        }
+    }
+    if (canvas) SDL_SetRenderTarget(_device, _canvas);
+    DrawPlan(_plan, region);
+    if (canvas) SDL_SetRenderTarget(_device, nullptr);
+    if (!whole) ++_stats.framesPartial;
     Present();
+    // Without a canvas the window still shows this frame until the next present.
+    KeepAsShown();
+}
+
+void Renderer::KeepAsShown() {
     std::swap(_list, _shown);
+    std::swap(_plan, _shownPlan);
     _shownBackground = _background;
     _shownTextures = _textures.Generation();
     _shownValid = true;
+}
+
+bool Renderer::EnsureCanvas() {
+    if (!_window || !_device || _canvasFailed) return false;
+    const int w = OutputWidth(), h = OutputHeight();
+    int cw = 0, ch = 0;
+    if (_canvas) SDL_QueryTexture(_canvas, nullptr, nullptr, &cw, &ch);
+    if (_canvas && cw == w && ch == h) return true;
+    if (_canvas) SDL_DestroyTexture(_canvas);
+    _canvas = nullptr;
+    _shownValid = false;
+    if (w <= 0 || h <= 0) return false;
+    _canvas =
+        SDL_CreateTexture(_device, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!_canvas) {
+        Log::Warning(std::string("renderer: no target texture for the window's picture (") +
+                     SDL_GetError() + "): every changed frame is drawn whole");
+        _canvasFailed = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(_canvas, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(_canvas, SDL_ScaleModeNearest);
+    return true;
 }
 
 void Renderer::RequestCapture(std::filesystem::path path) {
@@ -203,7 +261,18 @@ void Renderer::FlushCaptures() {
 }
 
 void Renderer::RenderFrame() {
-    if (BuildFrame()) DrawFrame();
+    if (!BuildFrame()) return;
+    PlanFrame();
+    const bool canvas = EnsureCanvas();
+    if (canvas) SDL_SetRenderTarget(_device, _canvas);
+    DrawPlan(_plan, _plan.Screen());
+    if (!canvas) {
+        _shownValid = false;
+        return;
+    }
+    SDL_SetRenderTarget(_device, nullptr);
+    _targetsLost = false;
+    KeepAsShown();
 }
 
 bool Renderer::BuildFrame() {
@@ -240,53 +309,33 @@ bool Renderer::BuildFrame() {
     return true;
 }
 
-void Renderer::DrawFrame() {
+void Renderer::PlanFrame() {
+    _plan.Build(_list, _text, _device, _textures, _culling ? &_opaque : nullptr);
+}
+
+void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
+    const auto& items = plan.Items();
+    const auto& vertices = plan.Vertices();
+    std::vector<SDL_Vertex>& out = _scratch->vertices;
+    out.clear();
+
     const SDL_Color bg = ToSdl(_background);
+    const SDL_Rect all{region.x, region.y, region.w, region.h};
     SDL_RenderSetClipRect(_device, nullptr);
     SDL_SetRenderDrawBlendMode(_device, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_device, bg.r, bg.g, bg.b, bg.a);
-    SDL_RenderClear(_device);
-    DrawCommands(_list);
-    SDL_RenderSetClipRect(_device, nullptr);
-    SDL_RenderFlush(_device);
-    ++_stats.framesDrawn;
-}
+    if (region == plan.Screen())
+        SDL_RenderClear(_device);
+    else
+        SDL_RenderFillRect(_device, &all);
 
-void Renderer::DrawCommands(const DrawList& list) {
-    const auto& commands = list.Commands();
-    const auto& vertices = list.Vertices();
-    const auto& indices = list.Indices();
-    const OrthoView& view = list.View();
-    const float ppu = view.PixelsPerUnit();
-    const std::vector<std::uint32_t> order = list.SortedOrder();
-    std::vector<SDL_Vertex>& out = _scratch->vertices;
-
-    _stats.commands = commands.size();
+    _stats.commands = items.size();
     _stats.drawCalls = _stats.triangles = _stats.texts = 0;
-    // A command's clip: its own, and for world commands also the camera's.
-    const RectI& worldClip = list.WorldClip();
-    auto clipKey = [&](const DrawList::Command& c) {
-        const bool limited = c.space == DrawSpace::World && !worldClip.Empty();
-        return c.clip * 2 + (limited ? 1 : 0);
-    };
-    int currentClip = -5;
-    auto setClip = [&](const DrawList::Command& c) {
-        const int key = clipKey(c);
-        if (key == currentClip) return;
-        currentClip = key;
-        const bool limited = (key & 1) != 0;
-        if (c.clip < 0 && !limited) {
-            SDL_RenderSetClipRect(_device, nullptr);
-            return;
-        }
-        RectI r = c.clip >= 0 ? list.Clips()[std::size_t(c.clip)] : worldClip;
-        if (c.clip >= 0 && limited) {
-            const int x0 = std::max(r.x, worldClip.x), y0 = std::max(r.y, worldClip.y);
-            const int x1 = std::min(r.x + r.w, worldClip.x + worldClip.w);
-            const int y1 = std::min(r.y + r.h, worldClip.y + worldClip.h);
-            r = {x0, y0, x1 - x0, y1 - y0};
-        }
-        const SDL_Rect rect{r.x, r.y, std::max(0, r.w), std::max(0, r.h)};
+    RectI currentClip{-1, -1, -1, -1};
+    auto setClip = [&](RectI r) {
+        if (r == currentClip) return;
+        currentClip = r;
+        const SDL_Rect rect{r.x, r.y, r.w, r.h};
         SDL_RenderSetClipRect(_device, &rect);
     };
     auto submit = [&](SDL_Texture* tex, BlendMode blend) {
@@ -300,90 +349,93 @@ void Renderer::DrawCommands(const DrawList& list) {
         _stats.triangles += out.size() / 3;
         out.clear();
     };
+    auto append = [&](const FramePlan::Item& item, std::uint32_t from, std::uint32_t count) {
+        out.insert(out.end(), vertices.begin() + item.first + from,
+                   vertices.begin() + item.first + from + count);
+    };
+    // Whether a command is drawn inside the region, and its clip there.
+    auto drawn = [&](const FramePlan::Item& item, RectI& clip) {
+        if (item.hidden) return false;
+        clip = Intersect(item.clip, region);
+        return !Intersect(item.box, region).Empty();
+    };
 
-    for (std::size_t k = 0; k < order.size();) {
-        const DrawList::Command& c = commands[order[k]];
-        setClip(c);
-        if (c.kind == DrawList::Kind::Text) {
-            const DrawList::TextItem& t = list.Texts()[c.first];
-            const bool world = c.space == DrawSpace::World;
-            const float unitPixels = world ? ppu : 1.0f;
-            const float pixelEm = t.style.size * unitPixels;
+    for (std::size_t k = 0; k < items.size();) {
+        const FramePlan::Item& c = items[k];
+        RectI clip;
+        if (!drawn(c, clip)) {
             ++k;
-            if (!(pixelEm > 0)) continue;
-            const int px = TextRenderer::RenderSize(pixelEm);
-            const float scale = pixelEm / float(px);
-            int outline = 0;
-            if (t.style.outline > 0)
-                outline = std::max(1, int(std::lround(t.style.outline * unitPixels / scale)));
-            const TextRenderer::Entry* e = _text.Get(_device, t.text, px, t.style.bold, outline);
-            if (!e) continue;
+            continue;
+        }
+        setClip(clip);
+        if (c.kind == DrawList::Kind::Text) {
+            ++k;
             ++_stats.texts;
-            const Vec2 anchor = world ? view.WorldToScreen(t.anchor) : t.anchor;
-            const float m = float(e->margin) * scale;
-            const float lineW = float(e->width) * scale - 2 * m;
-            const float lineH = float(e->height) * scale - 2 * m;
-            float left = -lineW * 0.5f;
-            if (t.style.align == HorizontalAlign::Left) left = 0;
-            if (t.style.align == HorizontalAlign::Right) left = -lineW;
-            left -= m;
-            const float top = -lineH * 0.5f - m;
-            const float right = left + float(e->width) * scale,
-                        bottom = top + float(e->height) * scale;
-            // Corners in screen pixels (y down), turned counter-clockwise as seen.
-            const Vec2 local[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-            const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            SDL_FPoint p[4];
-            for (int i = 0; i < 4; ++i) {
-                const Vec2 r = Rotate({local[i].x, -local[i].y}, t.style.rotation);
-                p[i] = {anchor.x + r.x, anchor.y - r.y};
+            const std::uint32_t quad = 6;
+            std::uint32_t at = 0;
+            if (c.text[0]) {
+                append(c, at, quad);
+                submit(c.text[0], BlendMode::Alpha);
+                at += quad;
             }
-            auto quad = [&](SDL_Texture* tex, Color color) {
-                const SDL_Color col = ToSdl(color);
-                for (int i : {0, 1, 2, 0, 2, 3})
-                    out.push_back({p[i], col, {uv[i].x, uv[i].y}});
-                submit(tex, BlendMode::Alpha);
-            };
-            if (e->outline) quad(e->outline, t.style.outlineColor);
-            quad(e->fill, t.style.color);
+            append(c, at, quad);
+            submit(c.text[1], BlendMode::Alpha);
             continue;
         }
 
-        // A batch: following geometry of the same texture, blend and clip.
+        // A batch: following geometry of the same texture, blend and clip. A mesh of an odd
+        // number of triangles goes alone: the software renderer pairs a batch's triangles into
+        // rectangles, and the pairs must not depend on which commands the region leaves out.
         SDL_Texture* tex = c.texture ? _textures.DeviceTexture(_device, c.texture) : nullptr;
         const bool missing = c.texture != 0 && !tex;
         if (c.texture == 0 && c.blend != BlendMode::Alpha) tex = _scratch->White(_device);
+        auto odd = [](const FramePlan::Item& i) { return (i.count / 3) % 2 != 0; };
         std::size_t end = k;
-        while (end < order.size()) {
-            const DrawList::Command& n = commands[order[end]];
-            if (n.kind != DrawList::Kind::Geometry || n.texture != c.texture ||
-                n.blend != c.blend || clipKey(n) != clipKey(c))
-                break;
-            if (!missing) {
-                const bool world = n.space == DrawSpace::World;
-                for (std::uint32_t i = n.first; i < n.first + n.count; ++i) {
-                    const DrawVertex& v = vertices[std::size_t(indices[i])];
-                    const Vec2 s = world ? view.WorldToScreen(v.position) : v.position;
-                    out.push_back({{s.x, s.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
-                }
+        while (end < items.size()) {
+            const FramePlan::Item& n = items[end];
+            RectI nclip;
+            if (!drawn(n, nclip)) {
+                ++end;
+                continue;
             }
+            if (n.kind != DrawList::Kind::Geometry || n.texture != c.texture ||
+                n.blend != c.blend || !(nclip == clip) || (end > k && (odd(n) || odd(c))))
+                break;
+            if (!missing) append(n, 0, n.count);
             ++end;
         }
         submit(tex, c.blend);
         k = end;
     }
+    SDL_RenderSetClipRect(_device, nullptr);
+    SDL_RenderFlush(_device);
+    ++_stats.framesDrawn;
+    _stats.overdraw = plan.Coverage();
+    _stats.overdrawBeforeCulling = plan.CoverageBeforeCulling();
+    _stats.culled = plan.HiddenCount();
+    const double screen = double(plan.Screen().w) * plan.Screen().h;
+    _stats.redrawn = screen > 0 ? double(region.w) * region.h / screen : 0;
 }
 
 void Renderer::Present() {
-    if (_device && _window) SDL_RenderPresent(_device);
+    if (!_device || !_window) return;
+    if (_canvas) {
+        SDL_RenderSetClipRect(_device, nullptr);
+        SDL_RenderCopy(_device, _canvas, nullptr, nullptr);
+    }
+    SDL_RenderPresent(_device);
 }
 
 Image Renderer::ReadPixels() const {
     const int w = OutputWidth(), h = OutputHeight();
     if (!_device || w <= 0 || h <= 0) return {};
     Image img(w, h);
-    if (SDL_RenderReadPixels(_device, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), w * 4) !=
-        0) {
+    // A window's picture is its canvas (the window's own buffer is undefined after a present).
+    if (_canvas) SDL_SetRenderTarget(_device, _canvas);
+    const int read =
+        SDL_RenderReadPixels(_device, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), w * 4);
+    if (_canvas) SDL_SetRenderTarget(_device, nullptr);
+    if (read != 0) {
         Log::Error(std::string("renderer: pixels could not be read: ") + SDL_GetError());
         return {};
     }

@@ -5,12 +5,18 @@
 // As an engine System its LateFrame draws the frame: the main camera's background, then the
 // commands of every active Drawable (world, then screen space; see DrawList). It publishes
 // itself, its TextureStore and its TextRenderer as services of the engine.
+//
+// A window's picture is kept in a target texture that is copied to the window to be shown; a
+// frame redraws only the rectangle where its commands differ from the shown frame's (see
+// FramePlan), and what later opaque rectangles cover is not drawn.
 #include "engine/core/System.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FramePlan.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/TextureStore.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,7 +24,9 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -47,12 +55,12 @@ public:
     bool RenderEveryFrame() const { return _everyFrame; }
     /// Draws the frame. A window keeps showing its last frame, so a frame whose picture would
     /// be the same (the same draw commands, background, textures and size) is neither drawn
-    /// nor presented.
+    /// nor presented; otherwise only the part that can differ is drawn again.
     void LateFrame() override;
     /// The window's picture was lost (exposed, restored): the next frame draws whatever it is.
     void Invalidate() { _shownValid = false; }
 
-    /// Draws the current scene into the target now (no present).
+    /// Draws the whole current scene into the target now (no present).
     void RenderFrame();
     /// Shows the drawn frame in the window; nothing offscreen.
     void Present();
@@ -79,6 +87,12 @@ public:
     int OutputWidth() const;
     int OutputHeight() const;
     SDL_Renderer* Device() const { return _device; }
+    /// Whether draws hidden under later opaque rectangles are left out (on by default; the
+    /// picture is the same either way).
+    void SetCulling(bool on) { _culling = on; }
+    /// Whether a window frame redraws only where it differs from the shown one (on by default;
+    /// the picture is the same either way).
+    void SetPartialRedraw(bool on) { _partial = on; }
 
     struct FrameStats {
         std::size_t commands = 0;
@@ -87,6 +101,14 @@ public:
         std::size_t texts = 0;
         std::uint64_t framesDrawn = 0;
         std::uint64_t framesUnchanged = 0; // window frames not drawn: the same picture
+        std::uint64_t framesPartial = 0;   // window frames drawn only where they changed
+        // Of the last frame drawn: the screen area its draws cover over the screen's (1: the
+        // screen once), with and without what was culled; draws culled; the share of the
+        // screen drawn again.
+        double overdraw = 0;
+        double overdrawBeforeCulling = 0;
+        std::size_t culled = 0;
+        double redrawn = 0;
     };
     const FrameStats& Stats() const { return _stats; }
 
@@ -95,9 +117,16 @@ private:
     bool MakeOffscreenTarget(int width, int height);
     /// Lays out the frame in _list (and _background); false if there is no target.
     bool BuildFrame();
-    void DrawFrame();
-    void DrawCommands(const DrawList& list);
+    /// Lays out _list in _plan.
+    void PlanFrame();
+    /// Draws the background and the plan's commands inside `region` of the current target.
+    void DrawPlan(const FramePlan& plan, RectI region);
+    /// A window's picture texture of the output's size; false if there cannot be one.
+    bool EnsureCanvas();
+    /// The plan and list just drawn into the canvas are what it shows.
+    void KeepAsShown();
     void FlushCaptures();
+    static int WatchEvents(void* self, SDL_Event* event);
 
     Engine& _engine;
     TextureStore _textures;
@@ -105,6 +134,14 @@ private:
     DrawList _list;
     // What the window shows now, to tell an unchanged frame.
     DrawList _shown;
+    FramePlan _plan;
+    FramePlan _shownPlan;
+    OpaqueRegions _opaque;
+    SDL_Texture* _canvas = nullptr; // a window's picture
+    bool _canvasFailed = false;
+    std::atomic<bool> _targetsLost{false}; // set from SDL's event watch
+    bool _culling = true;
+    bool _partial = true;
     Color _background{0, 0, 0, 1};
     Color _shownBackground{0, 0, 0, 1};
     std::uint64_t _shownTextures = 0;

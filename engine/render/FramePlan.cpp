@@ -1,0 +1,356 @@
+#include "engine/render/FramePlan.h"
+
+#include "engine/render/TextRenderer.h"
+#include "engine/render/TextureStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+SDL_Color ToSdl(Color c) {
+    auto ch = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a && a.tex_coord.x == b.tex_coord.x &&
+           a.tex_coord.y == b.tex_coord.y;
+}
+
+// Area of a triangle inside a rectangle: the triangle cut by the four edges in turn.
+double ClippedArea(const SDL_FPoint (&t)[3], RectI clip) {
+    std::vector<SDL_FPoint> poly(t, t + 3), next;
+    auto cut = [&](auto inside, auto cross) {
+        next.clear();
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const SDL_FPoint a = poly[i], b = poly[(i + 1) % poly.size()];
+            const bool ina = inside(a), inb = inside(b);
+            if (ina) next.push_back(a);
+            if (ina != inb) next.push_back(cross(a, b));
+        }
+        poly.swap(next);
+    };
+    const float x0 = float(clip.x), x1 = float(clip.x + clip.w);
+    const float y0 = float(clip.y), y1 = float(clip.y + clip.h);
+    auto atX = [](float x) {
+        return [x](SDL_FPoint a, SDL_FPoint b) {
+            const float s = (x - a.x) / (b.x - a.x);
+            return SDL_FPoint{x, a.y + s * (b.y - a.y)};
+        };
+    };
+    auto atY = [](float y) {
+        return [y](SDL_FPoint a, SDL_FPoint b) {
+            const float s = (y - a.y) / (b.y - a.y);
+            return SDL_FPoint{a.x + s * (b.x - a.x), y};
+        };
+    };
+    cut([&](SDL_FPoint p) { return p.x >= x0; }, atX(x0));
+    cut([&](SDL_FPoint p) { return p.x <= x1; }, atX(x1));
+    cut([&](SDL_FPoint p) { return p.y >= y0; }, atY(y0));
+    cut([&](SDL_FPoint p) { return p.y <= y1; }, atY(y1));
+    double twice = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const SDL_FPoint a = poly[i], b = poly[(i + 1) % poly.size()];
+        twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return std::abs(twice) * 0.5;
+}
+
+// The pixels a run of vertices may touch: their bounding box, a pixel wider on each side (the
+// rasteriser's rounding, a sampler reaching past an edge), inside the clip.
+RectI TouchedBox(const SDL_Vertex* v, std::size_t n, RectI clip) {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (std::size_t i = 0; i < n; ++i) {
+        const SDL_FPoint p = v[i].position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return clip;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    if (n == 0) return {};
+    // Far outside the screen: clamp before converting to int.
+    auto pixel = [](float f) { return int(std::clamp(f, -1e8f, 1e8f)); };
+    const int ix0 = pixel(std::floor(x0)) - 1, iy0 = pixel(std::floor(y0)) - 1;
+    const int ix1 = pixel(std::ceil(x1)) + 1, iy1 = pixel(std::ceil(y1)) + 1;
+    return Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, clip);
+}
+
+} // namespace
+
+RectI Intersect(RectI a, RectI b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+RectI Union(RectI a, RectI b) {
+    if (a.Empty()) return b.Empty() ? RectI{} : b;
+    if (b.Empty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool OpaqueRegions::Opaque(const TextureStore& store, TextureId id, RectI texels) {
+    if (store.Generation() != _generation) {
+        _known.clear();
+        _generation = store.Generation();
+    }
+    const auto key = std::make_tuple(id, texels.x, texels.y, texels.w, texels.h);
+    if (auto it = _known.find(key); it != _known.end()) return it->second;
+    const Image* img = store.Pixels(id);
+    bool opaque = img && !texels.Empty();
+    for (int y = texels.y; opaque && y < texels.y + texels.h; ++y)
+        for (int x = texels.x; x < texels.x + texels.w; ++x)
+            if (img->At(x, y).a != 255) {
+                opaque = false;
+                break;
+            }
+    _known.emplace(key, opaque);
+    return opaque;
+}
+
+namespace {
+
+// The pixels an opaque upright rectangle paints over whatever is under it, or an empty one.
+// Edges inside a pixel are drawn a pixel short: the rasteriser's rounding stays out.
+RectI OpaqueCover(const FramePlan::Item& item, const SDL_Vertex* v, const TextureStore& textures,
+                  OpaqueRegions& opaque) {
+    if (item.kind != DrawList::Kind::Geometry || item.blend != BlendMode::Alpha ||
+        item.count != 6 || item.box.Empty())
+        return {};
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    float u0 = v[0].tex_coord.x, u1 = u0, t0 = v[0].tex_coord.y, t1 = t0;
+    for (int i = 0; i < 6; ++i) {
+        if (v[i].color.a != 255) return {};
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+        u0 = std::min(u0, v[i].tex_coord.x), u1 = std::max(u1, v[i].tex_coord.x);
+        t0 = std::min(t0, v[i].tex_coord.y), t1 = std::max(t1, v[i].tex_coord.y);
+    }
+    if (!(x1 - x0 > 2 && y1 - y0 > 2) || !std::isfinite(x0 + x1 + y0 + y1)) return {};
+    const float far = 1e8f; // beyond any screen; keeps the pixel numbers in an int
+    if (x0 < -far || y0 < -far || x1 > far || y1 > far) return {};
+    // Upright: every vertex on a corner, and the two triangles split it on a diagonal (the
+    // second starts where the first did and ends on the corner opposite its middle one).
+    for (int i = 0; i < 6; ++i) {
+        const SDL_FPoint p = v[i].position;
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return {};
+    }
+    auto same = [&](int a, int b) {
+        return v[a].position.x == v[b].position.x && v[a].position.y == v[b].position.y;
+    };
+    auto opposite = [&](int a, int b) {
+        return v[a].position.x != v[b].position.x && v[a].position.y != v[b].position.y;
+    };
+    if (!same(0, 3) || !same(2, 4) || !opposite(0, 2) || !opposite(1, 5) || same(1, 0) ||
+        same(1, 2))
+        return {};
+    if (item.texture != 0) {
+        const int w = textures.Width(item.texture), h = textures.Height(item.texture);
+        if (w <= 0 || h <= 0) return {};
+        // The texels sampled, and one more round them for filtering.
+        const int tx0 = std::max(0, int(std::floor(u0 * w)) - 1);
+        const int ty0 = std::max(0, int(std::floor(t0 * h)) - 1);
+        const int tx1 = std::min(w, int(std::ceil(u1 * w)) + 1);
+        const int ty1 = std::min(h, int(std::ceil(t1 * h)) + 1);
+        if (!(u0 >= 0 && u1 <= 1 && t0 >= 0 && t1 <= 1)) return {}; // no wrapping
+        if (!opaque.Opaque(textures, item.texture, {tx0, ty0, tx1 - tx0, ty1 - ty0})) return {};
+    }
+    // An edge on a pixel boundary is exact; one inside a pixel stops a pixel short.
+    auto from = [](float e) { return std::floor(e) == e ? int(e) : int(std::ceil(e)) + 1; };
+    auto to = [](float e) { return std::floor(e) == e ? int(e) : int(std::floor(e)) - 1; };
+    const int cx0 = from(x0), cy0 = from(y0), cx1 = to(x1), cy1 = to(y1);
+    if (cx1 <= cx0 || cy1 <= cy0) return {};
+    return Intersect({cx0, cy0, cx1 - cx0, cy1 - cy0}, item.clip);
+}
+
+bool Inside(RectI inner, RectI outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+} // namespace
+
+void FramePlan::Build(const DrawList& list, TextRenderer& text, SDL_Renderer* device,
+                      const TextureStore& textures, OpaqueRegions* opaque) {
+    _items.clear();
+    _vertices.clear();
+    _texts.clear();
+    const OrthoView& view = list.View();
+    _screen = {0, 0, std::max(0, view.screenWidth), std::max(0, view.screenHeight)};
+    const float ppu = view.PixelsPerUnit();
+    const RectI& worldClip = list.WorldClip();
+    const auto& commands = list.Commands();
+    const auto& vertices = list.Vertices();
+    const auto& indices = list.Indices();
+
+    for (std::uint32_t k : list.SortedOrder()) {
+        const DrawList::Command& c = commands[k];
+        const bool world = c.space == DrawSpace::World;
+        Item item;
+        item.kind = c.kind;
+        item.blend = c.blend;
+        item.clip = _screen;
+        if (c.clip >= 0) item.clip = Intersect(item.clip, list.Clips()[std::size_t(c.clip)]);
+        if (world && !worldClip.Empty()) item.clip = Intersect(item.clip, worldClip);
+        item.first = std::uint32_t(_vertices.size());
+
+        if (c.kind == DrawList::Kind::Text) {
+            const DrawList::TextItem& t = list.Texts()[c.first];
+            const float unitPixels = world ? ppu : 1.0f;
+            const float pixelEm = t.style.size * unitPixels;
+            if (!(pixelEm > 0)) continue;
+            const int px = TextRenderer::RenderSize(pixelEm);
+            const float scale = pixelEm / float(px);
+            int outline = 0;
+            if (t.style.outline > 0)
+                outline = std::max(1, int(std::lround(t.style.outline * unitPixels / scale)));
+            const TextRenderer::Entry* e = text.Get(device, t.text, px, t.style.bold, outline);
+            if (!e) continue;
+            const Vec2 anchor = world ? view.WorldToScreen(t.anchor) : t.anchor;
+            const float m = float(e->margin) * scale;
+            const float lineW = float(e->width) * scale - 2 * m;
+            const float lineH = float(e->height) * scale - 2 * m;
+            float left = -lineW * 0.5f;
+            if (t.style.align == HorizontalAlign::Left) left = 0;
+            if (t.style.align == HorizontalAlign::Right) left = -lineW;
+            left -= m;
+            const float top = -lineH * 0.5f - m;
+            const float right = left + float(e->width) * scale,
+                        bottom = top + float(e->height) * scale;
+            // Corners in screen pixels (y down), turned counter-clockwise as seen.
+            const Vec2 local[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+            const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            SDL_FPoint p[4];
+            for (int i = 0; i < 4; ++i) {
+                const Vec2 r = Rotate({local[i].x, -local[i].y}, t.style.rotation);
+                p[i] = {anchor.x + r.x, anchor.y - r.y};
+            }
+            auto quad = [&](Color color) {
+                const SDL_Color col = ToSdl(color);
+                for (int i : {0, 1, 2, 0, 2, 3})
+                    _vertices.push_back({p[i], col, {uv[i].x, uv[i].y}});
+            };
+            if (e->outline) quad(t.style.outlineColor);
+            quad(t.style.color);
+            item.text[0] = e->outline;
+            item.text[1] = e->fill;
+            item.textItem = int(_texts.size());
+            _texts.push_back(t);
+        } else {
+            item.texture = c.texture;
+            for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
+                const DrawVertex& v = vertices[std::size_t(indices[i])];
+                const Vec2 s = world ? view.WorldToScreen(v.position) : v.position;
+                _vertices.push_back({{s.x, s.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+            }
+        }
+        item.count = std::uint32_t(_vertices.size()) - item.first;
+        const SDL_Vertex* v = _vertices.data() + item.first;
+        item.box = item.clip.Empty() ? RectI{} : TouchedBox(v, item.count, item.clip);
+        if (!item.box.Empty())
+            for (std::uint32_t i = 0; i + 2 < item.count; i += 3) {
+                const SDL_FPoint t[3] = {v[i].position, v[i + 1].position, v[i + 2].position};
+                item.area += ClippedArea(t, item.clip);
+            }
+        // Text draws its outline quad and its fill quad at the same place: count the place once.
+        if (item.kind == DrawList::Kind::Text && item.text[0]) item.area *= 0.5;
+        _items.push_back(item);
+    }
+
+    if (!opaque) return;
+    // From the top down: what lies wholly under an opaque rectangle drawn later cannot show.
+    std::vector<RectI> covers;
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        Item& item = *it;
+        if (item.box.Empty()) continue;
+        item.hidden = std::any_of(covers.begin(), covers.end(),
+                                  [&](const RectI& r) { return Inside(item.box, r); });
+        if (item.hidden) continue;
+        const RectI cover = OpaqueCover(item, _vertices.data() + item.first, textures, *opaque);
+        // A few of the largest covers are enough: backgrounds and panels.
+        if (!cover.Empty()) {
+            covers.push_back(cover);
+            if (covers.size() > 8) {
+                auto smallest = std::min_element(
+                    covers.begin(), covers.end(), [](const RectI& a, const RectI& b) {
+                        return double(a.w) * a.h < double(b.w) * b.h;
+                    });
+                covers.erase(smallest);
+            }
+        }
+    }
+}
+
+double FramePlan::Coverage() const {
+    double sum = 0;
+    for (const Item& i : _items)
+        if (!i.hidden) sum += i.area;
+    const double screen = double(_screen.w) * _screen.h;
+    return screen > 0 ? sum / screen : 0;
+}
+
+double FramePlan::CoverageBeforeCulling() const {
+    double sum = 0;
+    for (const Item& i : _items)
+        sum += i.area;
+    const double screen = double(_screen.w) * _screen.h;
+    return screen > 0 ? sum / screen : 0;
+}
+
+std::size_t FramePlan::HiddenCount() const {
+    return std::size_t(std::count_if(_items.begin(), _items.end(),
+                                     [](const Item& i) { return i.hidden && !i.box.Empty(); }));
+}
+
+bool FramePlan::SameItem(const Item& a, const FramePlan& other, const Item& b) const {
+    if (a.kind != b.kind || a.blend != b.blend || a.texture != b.texture || !(a.clip == b.clip) ||
+        a.count != b.count || a.text[0] != b.text[0] || a.text[1] != b.text[1])
+        return false;
+    if (a.kind == DrawList::Kind::Text &&
+        !(_texts[std::size_t(a.textItem)] == other._texts[std::size_t(b.textItem)]))
+        return false;
+    const SDL_Vertex* va = _vertices.data() + a.first;
+    const SDL_Vertex* vb = other._vertices.data() + b.first;
+    for (std::uint32_t i = 0; i < a.count; ++i)
+        if (!SameVertex(va[i], vb[i])) return false;
+    return true;
+}
+
+RectI FramePlan::Damage(const FramePlan& before) const {
+    if (!(_screen == before._screen)) return _screen;
+    const auto& now = _items;
+    const auto& old = before._items;
+    // The same commands at the start and at the end; what lies between differs.
+    std::size_t head = 0;
+    while (head < now.size() && head < old.size() && SameItem(now[head], before, old[head]))
+        ++head;
+    std::size_t tail = 0;
+    while (tail + head < now.size() && tail + head < old.size() &&
+           SameItem(now[now.size() - 1 - tail], before, old[old.size() - 1 - tail]))
+        ++tail;
+    RectI damage;
+    const std::size_t nowEnd = now.size() - tail, oldEnd = old.size() - tail;
+    if (nowEnd - head == oldEnd - head) {
+        // As many commands: only the pairs that differ (an item moving among still ones).
+        for (std::size_t i = head; i < nowEnd; ++i)
+            if (!SameItem(now[i], before, old[i]))
+                damage = Union(Union(damage, now[i].box), old[i].box);
+    } else {
+        for (std::size_t i = head; i < nowEnd; ++i)
+            damage = Union(damage, now[i].box);
+        for (std::size_t i = head; i < oldEnd; ++i)
+            damage = Union(damage, old[i].box);
+    }
+    return Intersect(damage, _screen);
+}
+
+} // namespace engine
