@@ -18,10 +18,9 @@ SDL_Color ToSdl(Color c) {
 }
 
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
-    return a.position.x == b.position.x && a.position.y == b.position.y &&
-           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
-           a.color.a == b.color.a && a.tex_coord.x == b.tex_coord.x &&
-           a.tex_coord.y == b.tex_coord.y;
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
 }
 
 // Area of a triangle inside a rectangle: the triangle cut by the four edges in turn.
@@ -280,10 +279,10 @@ void FramePlan::Build(const DrawList& list, TextRenderer& text, SDL_Renderer* de
         if (!cover.Empty()) {
             covers.push_back(cover);
             if (covers.size() > 8) {
-                auto smallest = std::min_element(
-                    covers.begin(), covers.end(), [](const RectI& a, const RectI& b) {
-                        return double(a.w) * a.h < double(b.w) * b.h;
-                    });
+                auto smallest = std::min_element(covers.begin(), covers.end(),
+                                                 [](const RectI& a, const RectI& b) {
+                                                     return double(a.w) * a.h < double(b.w) * b.h;
+                                                 });
                 covers.erase(smallest);
             }
         }

@@ -189,7 +189,9 @@ void Renderer::LateFrame() {
         ++_stats.framesUnchanged;
         return;
     }
-    const bool whole = !canvas || !_partial || !_shownValid || _drawUnchanged ||
+    // A GL scissor cuts exactly; the software renderer's clipped, scaled copies of rectangles
+    // can land a pixel off at the clip's edge, so it draws a changed frame whole.
+    const bool whole = !canvas || _software || !_partial || !_shownValid || _drawUnchanged ||
                        !(_background == _shownBackground) ||
                        _textures.Generation() != _shownTextures;
     PlanFrame();
@@ -230,8 +232,7 @@ bool Renderer::EnsureCanvas() {
     _canvas = nullptr;
     _shownValid = false;
     if (w <= 0 || h <= 0) return false;
-    _canvas =
-        SDL_CreateTexture(_device, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    _canvas = SDL_CreateTexture(_device, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!_canvas) {
         Log::Warning(std::string("renderer: no target texture for the window's picture (") +
                      SDL_GetError() + "): every changed frame is drawn whole");

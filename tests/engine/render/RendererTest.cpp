@@ -293,4 +293,101 @@ TEST_F(RendererTest, WithoutACameraTheScreenSpaceStillDraws) {
     EXPECT_EQ(img.At(150, 80), (Rgba8{0, 0, 0, 255}));
 }
 
+// Draws wholly under a later opaque rectangle are left out, and only those: the picture is the
+// same with the culling off.
+TEST_F(RendererTest, DrawsUnderAnOpaqueRectangleAreLeftOutWithTheSamePicture) {
+    TextureStore& store = renderer->Textures();
+    const TextureId opaque = store.Add(Solid(4, 4, {0, 120, 0, 255}), "opaque");
+    Image holed = Solid(4, 4, {0, 120, 0, 255});
+    holed.Set(3, 0, {0, 120, 0, 254});
+    const TextureId holedTexture = store.Add(holed, "holed");
+    struct Cover {
+        const char* what;
+        RectF rect; // window pixels
+        float rotation;
+        Color color;
+        TextureId texture;
+        BlendMode blend;
+        std::size_t culled; // of the red rectangle (40, 20, 60 x 40) and the blue one
+    };
+    const Color green = Color::FromRgba8(0, 120, 0);
+    const Cover covers[] = {
+        {"the whole screen", {0, 0, 200, 100}, 0, green, 0, BlendMode::Alpha, 2},
+        {"an opaque texture", {0, 0, 200, 100}, 0, Color::White(), opaque, BlendMode::Alpha, 2},
+        {"a texel not quite opaque",
+         {0, 0, 200, 100},
+         0,
+         Color::White(),
+         holedTexture,
+         BlendMode::Alpha,
+         0},
+        {"a translucent colour",
+         {0, 0, 200, 100},
+         0,
+         Color{0, 0.5f, 0, 0.99f},
+         0,
+         BlendMode::Alpha,
+         0},
+        {"additive", {0, 0, 200, 100}, 0, green, 0, BlendMode::Additive, 0},
+        {"turned a little", {-100, -100, 400, 300}, 0.5f, green, 0, BlendMode::Alpha, 0},
+        {"the blue one sticks out", {0, 0, 170, 100}, 0, green, 0, BlendMode::Alpha, 1},
+        {"edges inside pixels, round the red one",
+         {30.5f, 10.5f, 80, 60},
+         0,
+         green,
+         0,
+         BlendMode::Alpha,
+         1},
+        {"edges inside pixels, on the red one's edge",
+         {39.5f, 19.5f, 61, 41},
+         0,
+         green,
+         0,
+         BlendMode::Alpha,
+         0},
+    };
+    auto* ov = engine.CreateObject("fx")->AddComponent<Overlay>();
+    for (const Cover& cover : covers) {
+        ov->draw = [&](DrawList& list) {
+            const DrawLayer ui{DrawSpace::Screen, 0, 0};
+            list.Rect(ui, {70, 40}, {60, 40}, 0, Color::FromRgba8(255, 0, 0));
+            list.Rect(ui, {185, 80}, {20, 20}, 0, Color::FromRgba8(0, 0, 255));
+            const RectF r = cover.rect;
+            const Vec2 c = r.Center(), h{r.w * 0.5f, r.h * 0.5f};
+            const Vec2 local[4] = {{-h.x, h.y}, {h.x, h.y}, {h.x, -h.y}, {-h.x, -h.y}};
+            Vec2 corners[4];
+            for (int i = 0; i < 4; ++i)
+                corners[i] = c + Rotate(local[i], cover.rotation);
+            list.Quad({DrawSpace::Screen, 1, 0}, corners, cover.color, cover.texture, {0, 0, 1, 1},
+                      cover.blend);
+            list.Rect({DrawSpace::Screen, 2, 0}, {100, 50}, {30, 30}, 0, Color{1, 1, 1, 0.5f});
+        };
+        renderer->SetCulling(true);
+        const Image culled = Frame();
+        const Renderer::FrameStats stats = renderer->Stats();
+        renderer->SetCulling(false);
+        const Image whole = Frame();
+        EXPECT_EQ(stats.culled, cover.culled) << cover.what;
+        EXPECT_TRUE(culled.pixels == whole.pixels) << cover.what;
+        if (cover.culled > 0) EXPECT_LT(stats.overdraw, stats.overdrawBeforeCulling) << cover.what;
+        EXPECT_EQ(renderer->Stats().culled, 0u);
+    }
+}
+
+// Overdraw: the area the frame's draws cover inside the screen and their clips, over the
+// screen's area.
+TEST_F(RendererTest, OverdrawCountsTheCoveredAreaInsideTheScreenAndClips) {
+    auto* ov = engine.CreateObject("fx")->AddComponent<Overlay>();
+    ov->draw = [](DrawList& list) {
+        const DrawLayer ui{DrawSpace::Screen, 0, 0};
+        list.Rect(ui, {100, 0}, {200, 100}, 0, Color{1, 0, 0, 0.5f}); // half off the screen
+        list.Rect(ui, {50, 50}, {40, 40}, 45, Color{0, 0, 1, 0.5f});  // turned: 1600 px
+        list.PushClip({0, 0, 100, 100});
+        list.Rect(ui, {100, 50}, {50, 20}, 0, Color{0, 1, 0, 0.5f}); // half in the clip
+        list.PopClip();
+    };
+    Frame();
+    EXPECT_NEAR(renderer->Stats().overdraw, (10000.0 + 1600 + 500) / 20000, 1e-4);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // gives it a real window surface without a display.
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -95,16 +96,121 @@ TEST_F(WindowFrameTest, OnlyAFrameWithAnotherPictureIsDrawn) {
     }
 }
 
-TEST_F(WindowFrameTest, ACaptureAlwaysDrawsAndTheNextFrameDrawsAgain) {
+TEST_F(WindowFrameTest, ACaptureAlwaysDrawsAndKeepsThePictureShown) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("glimmet_window_frame_" + std::to_string(::getpid()) + ".png");
     EXPECT_EQ(DrawnByAFrame(), 1u);
     renderer->RequestCapture(path);
     EXPECT_EQ(DrawnByAFrame(), 1u) << "a capture draws, whatever the picture";
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(DrawnByAFrame(), 1u) << "the capture drew over the shown picture's record";
-    EXPECT_EQ(DrawnByAFrame(), 0u);
+    EXPECT_EQ(DrawnByAFrame(), 0u) << "what the capture drew is what the window shows";
+    sprite->Owner().SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(DrawnByAFrame(), 1u);
     std::filesystem::remove(path);
+}
+
+// Lines of text in window pixels.
+class Labels : public Drawable {
+public:
+    std::string text = "Score 10";
+    void Submit(DrawList& list) override {
+        TextStyle style;
+        style.size = 18;
+        style.outline = 0.1f;
+        list.Text({DrawSpace::Screen, 5, 0}, text, {60, 20}, style);
+        list.Text({DrawSpace::Screen, 5, 0}, "still", {160, 85}, style);
+    }
+};
+
+// What both windows of the comparison show: a background, a turned moving sprite under a
+// translucent one, a still one, one that comes and goes, and text.
+struct Scene {
+    SpriteRenderer* mover = nullptr;
+    SpriteRenderer* ghost = nullptr;
+    SpriteRenderer* blinker = nullptr;
+    Labels* labels = nullptr;
+
+    Scene(Engine& engine, Renderer& renderer) {
+        TextureStore& store = renderer.Textures();
+        auto add = [&](const std::string& name, Image image, Vec2 position, Vec2 size) {
+            Object* o = engine.CreateObject(name);
+            o->SetLocalPosition({position.x, position.y, 0});
+            auto* sr = o->AddComponent<SpriteRenderer>();
+            sr->sprite = store.AddSprite(std::move(image), name, 4);
+            sr->size = size;
+            return sr;
+        };
+        add("background", Image(8, 8, PackRgba(Rgba8{30, 60, 90, 255})), {0, 0}, {20, 10})
+            ->sortingOrder = -10;
+        Image pattern(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                pattern.Set(x, y,
+                            {std::uint8_t(x * 30), std::uint8_t(y * 30), 200, std::uint8_t(255)});
+        mover = add("mover", pattern, {-6, 0}, {3, 2});
+        ghost = add("ghost", Image(8, 8, PackRgba(Rgba8{250, 250, 0, 255})), {-3, 0}, {4, 4});
+        ghost->color = Color{1, 1, 1, 0.5f};
+        ghost->sortingOrder = 1;
+        add("still", Image(8, 8, PackRgba(Rgba8{0, 200, 0, 255})), {7, 3}, {2, 2});
+        blinker = add("blinker", Image(8, 8, PackRgba(Rgba8{255, 0, 255, 180})), {6, -2}, {2, 2});
+        labels = engine.CreateObject("labels")->AddComponent<Labels>();
+    }
+    void Frame(int f) {
+        Object& o = mover->Owner();
+        o.SetLocalPosition({-6 + 0.37f * float(f), 0.21f * float(f) - 2, 0});
+        o.SetRotation(7.3f * float(f));
+        if (f % 3 == 0) blinker->Owner().SetActive(!blinker->Owner().ActiveSelf());
+        if (f == 10) labels->text = "Score 250";
+    }
+};
+
+// One window of the comparison, on SDL's offscreen video driver: GL (through EGL) without a
+// display, so the accelerated renderer, whose clip is exact, redraws only what changed.
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    Engine engine;
+    std::unique_ptr<Renderer> renderer;
+    GlWindow() {
+        window = SDL_CreateWindow("t", 0, 0, 200, 100, SDL_WINDOW_OPENGL);
+        if (!window) return;
+        engine.SetScreenSize(200, 100);
+        renderer = Renderer::CreateForWindow(engine, window, false);
+        engine.CreateObject("camera")->AddComponent<Camera>();
+    }
+    ~GlWindow() {
+        renderer.reset();
+        if (window) SDL_DestroyWindow(window);
+    }
+    bool Accelerated() const { return renderer && !renderer->IsSoftware(); }
+};
+
+TEST(PartialRedrawTest, APartialRedrawDrawsTheSamePixelsAsAWholeOne) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
+    {
+        GlWindow partial, whole;
+        if (!partial.Accelerated() || !whole.Accelerated()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            GTEST_SKIP() << "no GL renderer without a display here";
+        }
+        whole.renderer->SetPartialRedraw(false);
+        Scene partialScene(partial.engine, *partial.renderer);
+        Scene wholeScene(whole.engine, *whole.renderer);
+        for (int f = 0; f < 40; ++f) {
+            partialScene.Frame(f);
+            wholeScene.Frame(f);
+            partial.engine.StepFrame(1.0 / 60);
+            whole.engine.StepFrame(1.0 / 60);
+            if (f > 0) EXPECT_LT(partial.renderer->Stats().redrawn, 1.0) << "frame " << f;
+            const Image a = partial.renderer->ReadPixels(), b = whole.renderer->ReadPixels();
+            ASSERT_FALSE(a.Empty());
+            ASSERT_TRUE(a.pixels == b.pixels) << "frame " << f;
+        }
+        EXPECT_EQ(partial.renderer->Stats().framesPartial, 39u);
+        EXPECT_EQ(whole.renderer->Stats().framesPartial, 0u);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace
