@@ -369,7 +369,9 @@ TEST_F(RendererTest, DrawsUnderAnOpaqueRectangleAreLeftOutWithTheSamePicture) {
         const Image whole = Frame();
         EXPECT_EQ(stats.culled, cover.culled) << cover.what;
         EXPECT_TRUE(culled.pixels == whole.pixels) << cover.what;
-        if (cover.culled > 0) EXPECT_LT(stats.overdraw, stats.overdrawBeforeCulling) << cover.what;
+        if (cover.culled > 0) {
+            EXPECT_LT(stats.overdraw, stats.overdrawBeforeCulling) << cover.what;
+        }
         EXPECT_EQ(renderer->Stats().culled, 0u);
     }
 }

@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace engine;
 
@@ -185,6 +188,10 @@ struct GlWindow {
 };
 
 TEST(PartialRedrawTest, APartialRedrawDrawsTheSamePixelsAsAWholeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps (and, unloaded, seems to leak) allocations of its own.
+    __lsan::ScopedDisabler driverAllocations;
+#endif
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
@@ -202,7 +209,9 @@ TEST(PartialRedrawTest, APartialRedrawDrawsTheSamePixelsAsAWholeOne) {
             wholeScene.Frame(f);
             partial.engine.StepFrame(1.0 / 60);
             whole.engine.StepFrame(1.0 / 60);
-            if (f > 0) EXPECT_LT(partial.renderer->Stats().redrawn, 1.0) << "frame " << f;
+            if (f > 0) {
+                EXPECT_LT(partial.renderer->Stats().redrawn, 1.0) << "frame " << f;
+            }
             const Image a = partial.renderer->ReadPixels(), b = whole.renderer->ReadPixels();
             ASSERT_FALSE(a.Empty());
             ASSERT_TRUE(a.pixels == b.pixels) << "frame " << f;
