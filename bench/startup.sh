@@ -31,7 +31,7 @@ while [ $i -lt "$runs" ]; do
         system=$(echo "$(value video "$log") $(value 'renderer and GL context' "$log")" |
             awk '{print $1 + $2}')
         {
-            for what in 'video' 'renderer and GL context' 'opened in' 'plain frame presented at' \
+            for what in 'video' 'renderer and GL context' 'opened in' 'loading screen presented at' \
                 'scene built at' 'first frame started at' 'first frame presented at' \
                 'menu takes input at'; do
                 v=$(value "$what" "$log")
@@ -48,7 +48,7 @@ done
 for bin in "$@"; do
     f="$out/$(echo "$bin" | tr / _)"
     printf '%s (%d runs, median ms)\n' "$bin" "$runs"
-    for what in 'video' 'renderer and GL context' 'opened in' 'plain frame presented at' \
+    for what in 'video' 'renderer and GL context' 'opened in' 'loading screen presented at' \
         'scene built at' 'first frame started at' 'first frame presented at' \
         'menu takes input at' 'first frame less system' 'menu less system'; do
         grep "^$what|" "$f" | cut -d'|' -f2 | sort -n |

@@ -34,8 +34,8 @@ void StartupProbe::WindowOpened(double openStartMs, const engine::OpenTimes& ste
                       Ms(steps.devices));
 }
 
-void StartupProbe::PlainFramePresented() {
-    engine::Log::Info("startup: plain frame presented at " + Ms(Now()));
+void StartupProbe::FirstPicturePresented(const char* what) {
+    engine::Log::Info(std::string("startup: ") + what + " presented at " + Ms(Now()));
 }
 
 void StartupProbe::SceneBuilt() {

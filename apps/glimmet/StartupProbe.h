@@ -15,7 +15,8 @@ public:
     static double Now();
 
     void WindowOpened(double openStartMs, const engine::OpenTimes& steps);
-    void PlainFramePresented();
+    /// The picture shown before the scene is built (`what`: "loading screen").
+    void FirstPicturePresented(const char* what);
     void SceneBuilt();
     /// Before and after each windowed frame.
     void BeforeFrame();

@@ -141,10 +141,12 @@ int RunWindowed(const CommandLine& o) {
     const double openStart = StartupProbe::Now();
     if (!runner.Open()) return 2;
     probe.WindowOpened(openStart, runner.LastOpenTimes());
-    // A plain frame at once: the window is not left blank while the art is still being drawn.
+    // The loading screen at once (a plain frame for the demo): the window is not left blank
+    // while the rest of the art is still being drawn.
+    if (!o.demo) BuildLoadingScreenFirst(runner.GetEngine(), runner.GetRenderer()->Textures());
     runner.GetRenderer()->RenderFrame();
     runner.GetRenderer()->Present();
-    probe.PlainFramePresented();
+    probe.FirstPicturePresented(o.demo ? "plain frame" : "loading screen");
     BuildScene(runner.GetEngine(), runner.GetRenderer(), o.demo);
     probe.SceneBuilt();
     if (o.autoFirst > 0) {

@@ -90,7 +90,12 @@ std::vector<Job> Jobs() {
 } // namespace
 
 SpriteSheet BuildAllArt(int threads) {
-    const std::vector<Job> jobs = Jobs();
+    return BuildArt([](std::string_view) { return true; }, threads);
+}
+
+SpriteSheet BuildArt(const std::function<bool(std::string_view)>& wanted, int threads) {
+    std::vector<Job> jobs = Jobs();
+    std::erase_if(jobs, [&](const Job& job) { return !wanted(job.name); });
     if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     threads = std::min(threads, int(jobs.size()));
 

@@ -23,6 +23,7 @@
 #include "game/art/Geometry.h"
 #include "game/art/Palette.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ SpriteSheet BuildAllArt(int threads = 0);
 /// The size of every picture listed above, by name, without drawing any: all that a run that
 /// never shows or captures a picture needs of them.
 std::map<std::string, PixelSize, std::less<>> ArtSizes();
+/// Draws only the pictures whose names `wanted` accepts, as BuildAllArt would.
+SpriteSheet BuildArt(const std::function<bool(std::string_view)>& wanted, int threads = 0);
 
 /// The names of the score pop-ups, index as in the board's pop-up list (-5, 10, 20, 100, 200,
 /// 300).

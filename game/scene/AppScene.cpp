@@ -25,21 +25,30 @@ Template MainGameTemplate() {
 
 } // namespace
 
-Torvane::Main::App::MyApp* BuildApplication(Engine& e, const GameSprites& s) {
-    // Shown by the application object when it is created; off until then.
+void BuildLoadingScreen(Engine& e, const GameSprites& s) {
     Object* loading = e.CreateObject("CanvasLoading");
     auto* canvas = loading->AddComponent<Canvas>();
     canvas->sortingOrder = 1000; // over every window, and it takes the presses meanwhile
     ui::Image(e, loading, "Background", s.Get("menu_background"), {0, 0}, {1080, 1920})
         ->raycastTarget = true;
     ui::Image(e, loading, "Logo", s.Get("title"), {0, 200}, {900, 360});
-    loading->SetActive(false);
 
     Object* cameraObject = e.CreateObject("CameraLoading");
     cameraObject->SetLocalPosition({0, 0, -10});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->isMain = false; // it stands beside the loading canvas; the board keeps the main one
+}
+
+Torvane::Main::App::MyApp* BuildApplication(Engine& e, const GameSprites& s) {
+    // Shown by the application object when it is created; off until then. It may be up already,
+    // drawn before the rest of the scene while the art was still being made.
+    if (!e.FindObject("CanvasLoading")) BuildLoadingScreen(e, s);
+    Object* loading = e.FindObject("CanvasLoading");
+    Object* cameraObject = e.FindObject("CameraLoading");
+    loading->SetActive(false);
     cameraObject->SetActive(false);
+    auto* canvas = loading->GetComponent<Canvas>();
+    auto* camera = cameraObject->GetComponent<Camera>();
 
     auto* app = e.CreateObject("MyApp")->AddComponent<Torvane::Main::App::MyApp>();
     app->_canvasLoading = canvas;

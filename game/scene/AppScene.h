@@ -11,6 +11,9 @@ class MyApp;
 class GameSprites;
 
 Torvane::Main::App::MyApp* BuildApplication(engine::Engine& engine, const GameSprites& sprites);
+/// The loading screen alone ("CanvasLoading" and "CameraLoading", shown): to draw before the
+/// rest of the scene exists. BuildApplication then takes it over instead of making another.
+void BuildLoadingScreen(engine::Engine& engine, const GameSprites& sprites);
 /// Share and rate buttons on a window (the win window: where a pleased player looks), and the
 /// notice that a share on the desktop shows.
 void BuildShareButtons(engine::Engine& engine, const GameSprites& sprites,

@@ -5,18 +5,58 @@
 #include "game/art/SpriteSheet.h"
 
 #include <future>
+#include <utility>
 
 namespace {
+bool OnLoadingScreen(std::string_view name) {
+    return name == "menu_background" || name == "title";
+}
+
 // Art being drawn on other threads, started by DrawAhead; taken by the next Build with textures.
+// The loading screen's two pictures come on their own, so that it can show before the rest.
+std::future<art::SpriteSheet>& LoadingAhead() {
+    static std::future<art::SpriteSheet> ahead;
+    return ahead;
+}
 std::future<art::SpriteSheet>& ArtAhead() {
     static std::future<art::SpriteSheet> ahead;
     return ahead;
 }
+
+// Sprites BuildLoading added to a store, kept for the Build that follows with that store.
+struct LoadingTaken {
+    engine::TextureStore* store = nullptr;
+    std::map<std::string, engine::Sprite, std::less<>> sprites;
+};
+LoadingTaken& Taken() {
+    static LoadingTaken taken;
+    return taken;
+}
+
+art::SpriteSheet Take(std::future<art::SpriteSheet>& ahead, bool loading) {
+    if (ahead.valid()) return ahead.get();
+    return art::BuildArt(
+        [loading](std::string_view name) { return OnLoadingScreen(name) == loading; });
+}
 } // namespace
 
 void GameSprites::DrawAhead() {
+    if (!LoadingAhead().valid())
+        LoadingAhead() =
+            std::async(std::launch::async, [] { return art::BuildArt(OnLoadingScreen, 2); });
     if (!ArtAhead().valid())
-        ArtAhead() = std::async(std::launch::async, [] { return art::BuildAllArt(); });
+        ArtAhead() = std::async(std::launch::async, [] {
+            return art::BuildArt([](std::string_view name) { return !OnLoadingScreen(name); });
+        });
+}
+
+GameSprites GameSprites::BuildLoading(engine::TextureStore& textures, float pixelsPerUnit) {
+    GameSprites out;
+    art::SpriteSheet sheet = Take(LoadingAhead(), true);
+    for (auto& [name, image] : sheet.images)
+        out._sprites[name] = textures.AddSprite(std::move(image), name, pixelsPerUnit);
+    Taken() = {&textures, out._sprites};
+    return out;
 }
 
 GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUnit) {
@@ -33,7 +73,17 @@ GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUn
         }
         return out;
     }
-    art::SpriteSheet sheet = ArtAhead().valid() ? ArtAhead().get() : art::BuildAllArt();
+    LoadingTaken taken = std::exchange(Taken(), {});
+    art::SpriteSheet sheet;
+    if (taken.store == textures) {
+        out._sprites = std::move(taken.sprites);
+        sheet = Take(ArtAhead(), false);
+    } else if (!ArtAhead().valid() && !LoadingAhead().valid()) {
+        sheet = art::BuildAllArt(); // nothing drawn ahead: one pass over all cores
+    } else {
+        sheet = Take(ArtAhead(), false);
+        sheet.images.merge(Take(LoadingAhead(), true).images);
+    }
     for (auto& [name, image] : sheet.images)
         out._sprites[name] = textures->AddSprite(std::move(image), name, pixelsPerUnit);
     return out;

@@ -102,6 +102,10 @@ void PrepareStartScene() {
     GameAudio::SynthesizeAhead();
 }
 
+void BuildLoadingScreenFirst(Engine& e, TextureStore& textures) {
+    BuildLoadingScreen(e, GameSprites::BuildLoading(textures));
+}
+
 void BuildStartScene(Engine& e, TextureStore* textures) {
     Engine::Construction scope(e); // every field is set before the first hooks run
     // The scene's objects keep copies of the sprites they show; the table itself can go.

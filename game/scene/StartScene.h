@@ -13,3 +13,7 @@ void BuildStartScene(engine::Engine& engine, engine::TextureStore* textures);
 /// Starts making the scene's art and sound on other threads, so that BuildStartScene mostly
 /// finds them done: call it before the slow work that comes first (opening the window).
 void PrepareStartScene();
+/// Puts up the start scene's loading screen alone, with its two pictures (drawn ahead if
+/// PrepareStartScene ran): to draw it while the rest of the art is still being made. The next
+/// BuildStartScene with the same store takes it over.
+void BuildLoadingScreenFirst(engine::Engine& engine, engine::TextureStore& textures);

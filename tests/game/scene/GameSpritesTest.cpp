@@ -39,4 +39,29 @@ TEST(GameSpritesTest, ArtDrawnAheadMatchesArtDrawnInPlaceAndIsTakenOnce) {
     }
 }
 
+// The loading screen's pictures can come first; the full build then keeps those very sprites
+// and adds only the rest, whether they were drawn ahead or in place.
+TEST(GameSpritesTest, TheLoadingScreensPicturesComeFirstAndAreNotAddedTwice) {
+    engine::TextureStore inPlace;
+    const GameSprites drawn = GameSprites::Build(&inPlace);
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "drawn ahead" : "drawn in place");
+        if (ahead) GameSprites::DrawAhead();
+        engine::TextureStore store;
+        const GameSprites loading = GameSprites::BuildLoading(store);
+        EXPECT_EQ(store.Count(), 2u);
+        const GameSprites full = GameSprites::Build(&store);
+        EXPECT_EQ(store.Count(), inPlace.Count());
+        for (const char* name : {"menu_background", "title", "item_3", "window"}) {
+            SCOPED_TRACE(name);
+            const engine::Image* want = inPlace.Pixels(drawn.Get(name).texture);
+            const engine::Image* got = store.Pixels(full.Get(name).texture);
+            ASSERT_TRUE(want && got);
+            EXPECT_TRUE(got->pixels == want->pixels);
+        }
+        EXPECT_EQ(full.Get("title").texture, loading.Get("title").texture);
+        EXPECT_EQ(full.Get("menu_background").texture, loading.Get("menu_background").texture);
+    }
+}
+
 } // namespace
