@@ -4,7 +4,7 @@
 # frame presented; menu taking input), in ms from the program's start. Several binaries are run
 # interleaved, so that they share one window of time. "video" (SDL's display connection) and
 # "renderer and GL context" (the GL driver loading and creating its context) are the system's
-# part of the opening; the last two rows are the first frame and the menu without it.
+# part of the opening; the last two rows are the first picture and the menu without it.
 #   bench/startup.sh [-n RUNS] BINARY...        (default: build/glimmet, 9 runs)
 set -eu
 runs=9
@@ -31,14 +31,19 @@ while [ $i -lt "$runs" ]; do
         system=$(echo "$(value video "$log") $(value 'renderer and GL context' "$log")" |
             awk '{print $1 + $2}')
         {
-            for what in 'video' 'renderer and GL context' 'opened in' 'loading screen presented at' \
+            for what in 'video' 'renderer and GL context' 'opened in' 'plain frame presented at' \
+                'loading screen presented at' \
                 'scene built at' 'first frame started at' 'first frame presented at' \
                 'menu takes input at'; do
                 v=$(value "$what" "$log")
                 [ -n "$v" ] && echo "$what|$v"
             done
-            v=$(value 'first frame presented at' "$log")
-            [ -n "$v" ] && echo "first frame less system|$(echo "$v $system" | awk '{print $1 - $2}')"
+            # The first picture: the loading screen, a plain frame (older builds, the demo), or
+            # the first frame of the scene.
+            v=$(value 'loading screen presented at' "$log")
+            [ -n "$v" ] || v=$(value 'plain frame presented at' "$log")
+            [ -n "$v" ] || v=$(value 'first frame presented at' "$log")
+            [ -n "$v" ] && echo "first picture less system|$(echo "$v $system" | awk '{print $1 - $2}')"
             v=$(value 'menu takes input at' "$log")
             [ -n "$v" ] && echo "menu less system|$(echo "$v $system" | awk '{print $1 - $2}')"
         } >>"$f"
@@ -48,9 +53,10 @@ done
 for bin in "$@"; do
     f="$out/$(echo "$bin" | tr / _)"
     printf '%s (%d runs, median ms)\n' "$bin" "$runs"
-    for what in 'video' 'renderer and GL context' 'opened in' 'loading screen presented at' \
-        'scene built at' 'first frame started at' 'first frame presented at' \
-        'menu takes input at' 'first frame less system' 'menu less system'; do
+    for what in 'video' 'renderer and GL context' 'opened in' 'plain frame presented at' \
+        'loading screen presented at' 'scene built at' 'first frame started at' \
+        'first frame presented at' 'menu takes input at' 'first picture less system' \
+        'menu less system'; do
         grep "^$what|" "$f" | cut -d'|' -f2 | sort -n |
             awk -v w="$what" '{v[NR]=$1} END {if (NR) printf "  %-26s %7.1f  (min %.1f, max %.1f)\n", w, v[int((NR+1)/2)], v[1], v[NR]}'
     done
