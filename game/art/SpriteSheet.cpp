@@ -12,6 +12,9 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <thread>
 #include <tuple>
 
@@ -87,6 +90,14 @@ std::vector<Job> Jobs() {
     return jobs;
 }
 
+// Gives the system back what the drawing canvases took (several megabytes each, many at once on
+// the helper threads); unasked, the allocator keeps it in those threads' pools for the whole run.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 SpriteSheet BuildAllArt(int threads) {
@@ -120,6 +131,7 @@ SpriteSheet BuildArt(const std::function<bool(std::string_view)>& wanted, int th
         h.join();
     for (const auto& e : failed)
         if (e) std::rethrow_exception(e);
+    ReturnFreedMemory();
 
     SpriteSheet sheet;
     for (std::size_t i = 0; i < jobs.size(); ++i)
