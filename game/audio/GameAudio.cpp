@@ -1,5 +1,6 @@
 #include "game/audio/GameAudio.h"
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "game/audio/MusicBase.h"
 #include "game/audio/SoundBase.h"
@@ -70,9 +71,15 @@ GameAudio GameAudio::FromBanks(const sound::SoundBank& soundBank,
 
 void GameAudio::SynthesizeAhead() {
     if (!SoundsAhead().valid())
-        SoundsAhead() = std::async(std::launch::async, &sound::SoundBank::Build);
+        SoundsAhead() = std::async(std::launch::async, [] {
+            engine::LowerThreadPriority();
+            return sound::SoundBank::Build();
+        });
     if (!MusicAhead().valid())
-        MusicAhead() = std::async(std::launch::async, &sound::MusicBank::Build);
+        MusicAhead() = std::async(std::launch::async, [] {
+            engine::LowerThreadPriority();
+            return sound::MusicBank::Build();
+        });
 }
 
 const GameAudio& GameAudio::Shared() {

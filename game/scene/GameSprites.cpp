@@ -1,5 +1,6 @@
 #include "game/scene/GameSprites.h"
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureStore.h"
 #include "game/art/SpriteSheet.h"
@@ -46,6 +47,7 @@ void GameSprites::DrawAhead() {
             std::async(std::launch::async, [] { return art::BuildArt(OnLoadingScreen, 2); });
     if (!ArtAhead().valid())
         ArtAhead() = std::async(std::launch::async, [] {
+            engine::LowerThreadPriority();
             return art::BuildArt([](std::string_view name) { return !OnLoadingScreen(name); });
         });
 }
