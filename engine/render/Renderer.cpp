@@ -98,6 +98,10 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Engine& engine, SDL_Window* 
     SDL_GetRendererInfo(r->_device, &info);
     r->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     r->_window = window;
+    r->_vsync = vsync;
+    // Copying part of the back buffer does not wait for the display: with vsync, swap.
+    if (!vsync) r->_subBuffer = SubBufferPresent::For(window, r->_device);
+    if (r->_subBuffer) Log::Info("renderer: changed rectangles shown without swapping buffers");
     SDL_AddEventWatch(&Renderer::WatchEvents, r.get());
     Log::Info(std::string("renderer: ") + (info.name ? info.name : "?") +
               (r->_software ? " (software)" : ""));
@@ -110,6 +114,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Engine& engine, SDL_Window* 
 
 Renderer::~Renderer() {
     if (_window) SDL_DelEventWatch(&Renderer::WatchEvents, this);
+    _subBuffer.reset();
     if (_canvas) SDL_DestroyTexture(_canvas);
     _scratch->Release();
     _textures.ReleaseDeviceTextures();
@@ -162,7 +167,11 @@ int Renderer::OutputHeight() const {
 }
 
 void Renderer::SetVSync(bool on) {
-    if (_device && !_surface) SDL_RenderSetVSync(_device, on ? 1 : 0);
+    if (!_device || _surface || on == _vsync) return;
+    if (SDL_RenderSetVSync(_device, on ? 1 : 0) != 0) return;
+    _vsync = on;
+    _subBuffer = on ? nullptr : SubBufferPresent::For(_window, _device);
+    _shownValid = false;
 }
 
 int Renderer::WatchEvents(void* self, SDL_Event* event) {
@@ -183,7 +192,7 @@ void Renderer::LateFrame() {
     }
     if (!BuildFrame()) return;
     if (_targetsLost.exchange(false)) _shownValid = false;
-    const bool canvas = EnsureCanvas();
+    const bool canvas = !_subBuffer && EnsureCanvas();
     if (_shownValid && !_drawUnchanged && _background == _shownBackground &&
         _textures.Generation() == _shownTextures && _list.SameAs(_shown)) {
         ++_stats.framesUnchanged;
@@ -191,8 +200,8 @@ void Renderer::LateFrame() {
     }
     // A GL scissor cuts exactly; the software renderer's clipped, scaled copies of rectangles
     // can land a pixel off at the clip's edge, so it draws a changed frame whole.
-    const bool whole = !canvas || _software || !_partial || !_shownValid || _drawUnchanged ||
-                       !(_background == _shownBackground) ||
+    const bool whole = !(canvas || _subBuffer) || _software || !_partial || !_shownValid ||
+                       _drawUnchanged || !(_background == _shownBackground) ||
                        _textures.Generation() != _shownTextures;
     PlanFrame();
     RectI region = _plan.Screen();
@@ -264,10 +273,10 @@ void Renderer::FlushCaptures() {
 void Renderer::RenderFrame() {
     if (!BuildFrame()) return;
     PlanFrame();
-    const bool canvas = EnsureCanvas();
+    const bool canvas = !_subBuffer && EnsureCanvas();
     if (canvas) SDL_SetRenderTarget(_device, _canvas);
     DrawPlan(_plan, _plan.Screen());
-    if (!canvas) {
+    if (!canvas && !_subBuffer) {
         _shownValid = false;
         return;
     }
@@ -416,10 +425,17 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
     _stats.culled = plan.HiddenCount();
     const double screen = double(plan.Screen().w) * plan.Screen().h;
     _stats.redrawn = screen > 0 ? double(region.w) * region.h / screen : 0;
+    _unshown = Union(_unshown, region);
 }
 
 void Renderer::Present() {
     if (!_device || !_window) return;
+    if (_subBuffer) {
+        SDL_RenderFlush(_device);
+        _subBuffer->Show(_unshown, OutputHeight());
+        _unshown = {};
+        return;
+    }
     if (_canvas) {
         SDL_RenderSetClipRect(_device, nullptr);
         SDL_RenderCopy(_device, _canvas, nullptr, nullptr);

@@ -6,13 +6,15 @@
 // commands of every active Drawable (world, then screen space; see DrawList). It publishes
 // itself, its TextureStore and its TextRenderer as services of the engine.
 //
-// A window's picture is kept in a target texture that is copied to the window to be shown; a
-// frame redraws only the rectangle where its commands differ from the shown frame's (see
-// FramePlan), and what later opaque rectangles cover is not drawn.
+// A window's picture is kept from frame to frame, in the back buffer where GLX can show a part
+// of it (SubBufferPresent), else in a target texture copied to the window; a frame redraws
+// only the rectangle where its commands differ from the shown frame's (see FramePlan), and
+// what later opaque rectangles cover is not drawn.
 #include "engine/core/System.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FramePlan.h"
 #include "engine/render/Image.h"
+#include "engine/render/SubBufferPresent.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/TextureStore.h"
 
@@ -138,6 +140,9 @@ private:
     FramePlan _shownPlan;
     OpaqueRegions _opaque;
     SDL_Texture* _canvas = nullptr; // a window's picture
+    std::unique_ptr<SubBufferPresent> _subBuffer;
+    RectI _unshown; // drawn, not yet presented (with _subBuffer)
+    bool _vsync = false;
     bool _canvasFailed = false;
     std::atomic<bool> _targetsLost{false}; // set from SDL's event watch
     bool _culling = true;
