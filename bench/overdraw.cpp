@@ -1,0 +1,84 @@
+// bench-links: game_player
+// Overdraw of play frames: the built-in player plays level 2 headless at 1080 x 1920 and every
+// 60th frame is drawn. Counters: the screen area the drawn commands cover over the screen's
+// area (median and largest of the frames drawn), the same before draws hidden under opaque
+// rectangles are left out, and how many were left out. The time is that of the drawn frames.
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/backend/Installers.h"
+#include "engine/render/Renderer.h"
+#include "game/levels/GodScript.h"
+#include "game/player/AutoPlayer.h"
+#include "game/scene/GameServices.h"
+#include "game/scene/StartScene.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_PlayFrameOverdraw(benchmark::State& state) {
+    const fs::path dataDir =
+        fs::temp_directory_path() / ("glimmet-bench-overdraw-" + std::to_string(::getpid()));
+    std::vector<double> drawn, before, culled;
+    for (auto _ : state) {
+        fs::remove_all(dataDir);
+        engine::HeadlessConfig config;
+        config.screenWidth = 1080;
+        config.screenHeight = 1920;
+        config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
+                             InstallGameServices(dataDir)};
+        auto runner = std::make_unique<engine::HeadlessRunner>(config);
+        engine::Renderer* renderer = runner->GetRenderer();
+        if (!renderer) {
+            state.SkipWithError("no renderer");
+            break;
+        }
+        renderer->SetRenderEveryFrame(false);
+        BuildStartScene(runner->GetEngine(), &renderer->Textures());
+        runner->Run(2);
+        GodScript::Instance->Levels()[1].Locked = false;
+        AutoPlayer player(runner->GetEngine(), 2, 2);
+        double seconds = 0;
+        for (int f = 0; f < 20'000 && !player.Finished(); ++f) {
+            player.BeforeFrame();
+            runner->Step();
+            if (f % 60 != 59) continue;
+            const auto t0 = std::chrono::steady_clock::now();
+            renderer->RenderFrame();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const engine::Renderer::FrameStats& s = renderer->Stats();
+            drawn.push_back(s.overdraw);
+            before.push_back(s.overdrawBeforeCulling);
+            culled.push_back(double(s.culled));
+        }
+        state.SetIterationTime(seconds);
+        if (!player.Finished() || player.Failed()) state.SkipWithError("the level did not end");
+        runner.reset();
+    }
+    fs::remove_all(dataDir);
+    state.counters["overdraw"] = Median(drawn);
+    state.counters["overdraw_max"] =
+        drawn.empty() ? 0 : *std::max_element(drawn.begin(), drawn.end());
+    state.counters["overdraw_unculled"] = Median(before);
+    state.counters["culled"] = Median(culled);
+    state.counters["frames"] = double(drawn.size());
+}
+BENCHMARK(BM_PlayFrameOverdraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
