@@ -65,6 +65,7 @@ private:
     bool _queuedStart = false; // waits in the first-frame queue
     bool _destroying = false;
     bool _dead = false;
+    bool _framed = false; // in the engine's frame pass
 };
 
 } // namespace engine

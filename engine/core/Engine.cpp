@@ -106,6 +106,7 @@ void Engine::Register(Component* c, bool hasFrameHook) {
     c->_order = c->ExecutionOrder();
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, &Engine::RunsBefore);
     _components.insert(pos, c);
+    c->_framed = hasFrameHook;
     if (hasFrameHook)
         _framed.insert(std::upper_bound(_framed.begin(), _framed.end(), c, &Engine::RunsBefore), c);
     if (_byType.size() <= c->_typeId) _byType.resize(c->_typeId + 1);
@@ -373,7 +374,7 @@ void Engine::FreeObjectTree(Object* o) {
     o->_children.clear();
     for (auto& c : o->_components) {
         if (c->_dead) continue;
-        c->_dead = true;
+        MarkDead(c.get());
         _scheduler.StopOwner(c->Slot().Packed());
         for (System* s : _systems)
             s->ComponentDestroyed(*c);
@@ -394,7 +395,7 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     if (c->_created) c->OnDestroy();
     if (Resolve(id) != c || c->_dead) return;
-    c->_dead = true;
+    MarkDead(c);
     for (System* s : _systems)
         s->ComponentDestroyed(*c);
     FreeSlot(id);
@@ -405,6 +406,16 @@ void Engine::DestroyComponentNow(Component* c) {
             list.erase(it);
             break;
         }
+    }
+}
+
+void Engine::MarkDead(Component* c) {
+    c->_dead = true;
+    _framedDied = _framedDied || c->_framed;
+    if (_typeDied.size() <= c->_typeId) _typeDied.resize(c->_typeId + 1);
+    if (!_typeDied[c->_typeId]) {
+        _typeDied[c->_typeId] = true;
+        _diedTypes.push_back(c->_typeId);
     }
 }
 
@@ -448,9 +459,16 @@ void Engine::Flush() {
         const auto dead = [](const Component* c) { return c->_dead; };
         _components.erase(std::remove_if(_components.begin(), _components.end(), dead),
                           _components.end());
-        _framed.erase(std::remove_if(_framed.begin(), _framed.end(), dead), _framed.end());
-        for (auto& ofType : _byType)
+        // Only the lists that held one of the dead are walked again.
+        if (_framedDied)
+            _framed.erase(std::remove_if(_framed.begin(), _framed.end(), dead), _framed.end());
+        _framedDied = false;
+        for (std::uint32_t type : _diedTypes) {
+            auto& ofType = _byType[type];
             ofType.erase(std::remove_if(ofType.begin(), ofType.end(), dead), ofType.end());
+            _typeDied[type] = false;
+        }
+        _diedTypes.clear();
         _pendingHooks.erase(std::remove_if(_pendingHooks.begin(), _pendingHooks.end(),
                                            [](const Component* c) { return c->_dead; }),
                             _pendingHooks.end());

@@ -171,6 +171,7 @@ private:
     void Flush();
     void DestroyNow(Object* o);
     void DestroyComponentNow(Component* c);
+    void MarkDead(Component* c); // and notes which lists the next flush prunes
     void FreeObjectTree(Object* o);
     template <class F> void ForEachLive(F&& f);
     /// Calls f(T*) for the live components that are a T, type by type (each in execution order).
@@ -186,6 +187,10 @@ private:
     std::vector<Component*> _components;          // sorted by (order, sequence)
     std::vector<Component*> _framed;              // those that override OnFrame, in the same order
     std::vector<std::vector<Component*>> _byType; // by type number, each in the same order
+    // Lists holding components dead since the last flush: only these are pruned then.
+    bool _framedDied = false;
+    std::vector<std::uint32_t> _diedTypes;
+    std::vector<bool> _typeDied; // by type number
     std::vector<Component*> _snapshot;
     std::vector<SlotId> _unstarted;
     std::vector<Component*> _pendingHooks;

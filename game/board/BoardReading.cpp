@@ -49,17 +49,17 @@ bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
     // Two items that overlap could each take the other's press: leave both alone.
     for (int x = 0; x < 7; ++x)
         for (int y = 0; y < 7; ++y) {
-            if (!grid[x][y].usable) continue;
-            const Vec2 p = at[x][y];
-            for (int y2 = 0; y2 < 7; ++y2) {
-                if (y2 == y || !items[x][y2]) continue;
-                const Vec2 d = at[x][y2] - p;
+            if (!items[x][y]) continue;
+            for (int y2 = y + 1; y2 < 7; ++y2) {
+                if (!items[x][y2]) continue;
+                const Vec2 d = at[x][y2] - at[x][y];
                 // As far apart in height alone, they are apart (the usual case: no root needed).
-                if (std::fabs(d.y) >= kMinSeparation) continue;
-                if (d.Length() < kMinSeparation) {
-                    grid[x][y].usable = false;
-                    settled = false;
-                }
+                if (std::fabs(d.y) >= kMinSeparation || d.Length() >= kMinSeparation) continue;
+                for (BoardCell* cell : {&grid[x][y], &grid[x][y2]})
+                    if (cell->usable) {
+                        cell->usable = false;
+                        settled = false;
+                    }
             }
         }
     return settled;

@@ -208,6 +208,13 @@ TEST(SceneIndex, LookupsByTypeAnswerAsASearchWould) {
     engine.StepFrame(1.0 / 60);
     EXPECT_EQ(engine.FindAll<Ticking>(), (std::vector<Ticking*>{base}));
     EXPECT_EQ(engine.FindFirst<Marked>(), nullptr);
+    // A type pruned at one flush is pruned again at a later one (a stale entry would be read
+    // after it is freed, by the lookups and the frame pass).
+    engine.Destroy(base);
+    engine.StepFrame(1.0 / 60);
+    engine.StepFrame(1.0 / 60);
+    EXPECT_TRUE(engine.FindAll<Ticking>().empty());
+    EXPECT_EQ(engine.FindAll<Quiet>(), (std::vector<Quiet*>{quiet}));
 }
 
 } // namespace
