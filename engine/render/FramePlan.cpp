@@ -97,7 +97,7 @@ RectI Union(RectI a, RectI b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool OpaqueRegions::Opaque(const TextureStore& store, TextureId id, RectI texels) {
+RectI OpaqueRegions::Interior(const TextureStore& store, TextureId id, RectI texels) {
     if (store.Generation() != _generation) {
         _known.clear();
         _generation = store.Generation();
@@ -105,15 +105,30 @@ bool OpaqueRegions::Opaque(const TextureStore& store, TextureId id, RectI texels
     const auto key = std::make_tuple(id, texels.x, texels.y, texels.w, texels.h);
     if (auto it = _known.find(key); it != _known.end()) return it->second;
     const Image* img = store.Pixels(id);
-    bool opaque = img && !texels.Empty();
-    for (int y = texels.y; opaque && y < texels.y + texels.h; ++y)
-        for (int x = texels.x; x < texels.x + texels.w; ++x)
-            if (img->At(x, y).a != 255) {
-                opaque = false;
-                break;
+    RectI found;
+    if (img && !texels.Empty()) {
+        auto opaque = [&](int x0, int y0, int x1, int y1) {
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (img->At(x, y).a != 255) return false;
+            return true;
+        };
+        int l = texels.x + texels.w / 2, t = texels.y + texels.h / 2, r = l + 1, b = t + 1;
+        if (opaque(l, t, r, b)) {
+            const int minX = texels.x, minY = texels.y;
+            const int maxX = texels.x + texels.w, maxY = texels.y + texels.h;
+            for (bool grew = true; grew;) {
+                grew = false;
+                if (l > minX && opaque(l - 1, t, l, b)) --l, grew = true;
+                if (r < maxX && opaque(r, t, r + 1, b)) ++r, grew = true;
+                if (t > minY && opaque(l, t - 1, r, t)) --t, grew = true;
+                if (b < maxY && opaque(l, b, r, b + 1)) ++b, grew = true;
             }
-    _known.emplace(key, opaque);
-    return opaque;
+            found = {l, t, r - l, b - t};
+        }
+    }
+    _known.emplace(key, found);
+    return found;
 }
 
 namespace {
@@ -152,23 +167,63 @@ RectI OpaqueCover(const FramePlan::Item& item, const SDL_Vertex* v, const Textur
     if (!same(0, 3) || !same(2, 4) || !opposite(0, 2) || !opposite(1, 5) || same(1, 0) ||
         same(1, 2))
         return {};
-    if (item.texture != 0) {
-        const int w = textures.Width(item.texture), h = textures.Height(item.texture);
-        if (w <= 0 || h <= 0) return {};
-        // The texels sampled, and one more round them for filtering.
-        const int tx0 = std::max(0, int(std::floor(u0 * w)) - 1);
-        const int ty0 = std::max(0, int(std::floor(t0 * h)) - 1);
-        const int tx1 = std::min(w, int(std::ceil(u1 * w)) + 1);
-        const int ty1 = std::min(h, int(std::ceil(t1 * h)) + 1);
-        if (!(u0 >= 0 && u1 <= 1 && t0 >= 0 && t1 <= 1)) return {}; // no wrapping
-        if (!opaque.Opaque(textures, item.texture, {tx0, ty0, tx1 - tx0, ty1 - ty0})) return {};
-    }
     // An edge on a pixel boundary is exact; one inside a pixel stops a pixel short.
     auto from = [](float e) { return std::floor(e) == e ? int(e) : int(std::ceil(e)) + 1; };
     auto to = [](float e) { return std::floor(e) == e ? int(e) : int(std::floor(e)) - 1; };
-    const int cx0 = from(x0), cy0 = from(y0), cx1 = to(x1), cy1 = to(y1);
-    if (cx1 <= cx0 || cy1 <= cy0) return {};
-    return Intersect({cx0, cy0, cx1 - cx0, cy1 - cy0}, item.clip);
+    float cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
+    if (item.texture != 0) {
+        const int w = textures.Width(item.texture), h = textures.Height(item.texture);
+        if (w <= 0 || h <= 0) return {};
+        if (!(u0 >= 0 && u1 <= 1 && t0 >= 0 && t1 <= 1) || !(u1 > u0 && t1 > t0))
+            return {}; // no wrapping, no single column
+        // The texels sampled, and one more round them for filtering.
+        const RectI sampled{int(std::floor(u0 * w)), int(std::floor(t0 * h)),
+                            int(std::ceil(u1 * w)) - int(std::floor(u0 * w)),
+                            int(std::ceil(t1 * h)) - int(std::floor(t0 * h))};
+        const RectI around =
+            Intersect({sampled.x - 1, sampled.y - 1, sampled.w + 2, sampled.h + 2}, {0, 0, w, h});
+        const RectI g = opaque.Interior(textures, item.texture, around);
+        if (g.Empty()) return {};
+        // Texels whose neighbours are all opaque (at the texture's edge the sampler repeats it).
+        int sx0 = g.x > 0 ? g.x + 1 : 0, sy0 = g.y > 0 ? g.y + 1 : 0;
+        int sx1 = g.x + g.w < w ? g.x + g.w - 1 : w, sy1 = g.y + g.h < h ? g.y + g.h - 1 : h;
+        sx0 = std::max(sx0, sampled.x), sy0 = std::max(sy0, sampled.y);
+        sx1 = std::min(sx1, sampled.x + sampled.w), sy1 = std::min(sy1, sampled.y + sampled.h);
+        if (sx1 <= sx0 || sy1 <= sy0) return {};
+        // Texels to pixels by the corners' uv (the quad may be mirrored). Where all the sampled
+        // texels are opaque up to an edge, the quad's own edge stands.
+        const SDL_Vertex& a = v[0];
+        const SDL_Vertex* far = v;
+        for (int i = 0; i < 6; ++i)
+            if (v[i].position.x != a.position.x && v[i].position.y != a.position.y) far = v + i;
+        const float ua = a.tex_coord.x, ub = far->tex_coord.x;
+        const float va = a.tex_coord.y, vb = far->tex_coord.y;
+        auto toX = [&](float u) {
+            return a.position.x + (u - ua) / (ub - ua) * (far->position.x - a.position.x);
+        };
+        auto toY = [&](float t) {
+            return a.position.y + (t - va) / (vb - va) * (far->position.y - a.position.y);
+        };
+        const bool allX = sx0 <= u0 * w && sx1 >= u1 * w;
+        const bool allY = sy0 <= t0 * h && sy1 >= t1 * h;
+        for (int i = 0; i < 6; ++i) { // the uv must follow the corners
+            const float u = v[i].position.x == a.position.x ? ua : ub;
+            const float t = v[i].position.y == a.position.y ? va : vb;
+            if (v[i].tex_coord.x != u || v[i].tex_coord.y != t) return {};
+        }
+        // Half a pixel more in from an edge inside the picture, for the rounding of uv.
+        if (!allX) {
+            const float p = toX(float(sx0) / w), q = toX(float(sx1) / w);
+            cx0 = std::max(x0, std::min(p, q) + 0.5f), cx1 = std::min(x1, std::max(p, q) - 0.5f);
+        }
+        if (!allY) {
+            const float p = toY(float(sy0) / h), q = toY(float(sy1) / h);
+            cy0 = std::max(y0, std::min(p, q) + 0.5f), cy1 = std::min(y1, std::max(p, q) - 0.5f);
+        }
+    }
+    const int px0 = from(cx0), py0 = from(cy0), px1 = to(cx1), py1 = to(cy1);
+    if (px1 <= px0 || py1 <= py0) return {};
+    return Intersect({px0, py0, px1 - px0, py1 - py0}, item.clip);
 }
 
 bool Inside(RectI inner, RectI outer) {
@@ -179,10 +234,11 @@ bool Inside(RectI inner, RectI outer) {
 } // namespace
 
 void FramePlan::Build(const DrawList& list, TextRenderer& text, SDL_Renderer* device,
-                      const TextureStore& textures, OpaqueRegions* opaque) {
+                      const TextureStore& textures, OpaqueRegions* opaque, bool cut) {
     _items.clear();
     _vertices.clear();
     _texts.clear();
+    _bands.clear();
     const OrthoView& view = list.View();
     _screen = {0, 0, std::max(0, view.screenWidth), std::max(0, view.screenHeight)};
     const float ppu = view.PixelsPerUnit();
@@ -262,6 +318,7 @@ void FramePlan::Build(const DrawList& list, TextRenderer& text, SDL_Renderer* de
             }
         // Text draws its outline quad and its fill quad at the same place: count the place once.
         if (item.kind == DrawList::Kind::Text && item.text[0]) item.area *= 0.5;
+        item.wholeArea = item.area;
         _items.push_back(item);
     }
 
@@ -274,6 +331,7 @@ void FramePlan::Build(const DrawList& list, TextRenderer& text, SDL_Renderer* de
         item.hidden = std::any_of(covers.begin(), covers.end(),
                                   [&](const RectI& r) { return Inside(item.box, r); });
         if (item.hidden) continue;
+        if (cut) CutRound(item, covers);
         const RectI cover = OpaqueCover(item, _vertices.data() + item.first, textures, *opaque);
         // A few of the largest covers are enough: backgrounds and panels.
         if (!cover.Empty()) {
@@ -289,6 +347,39 @@ void FramePlan::Build(const DrawList& list, TextRenderer& text, SDL_Renderer* de
     }
 }
 
+void FramePlan::CutRound(Item& item, const std::vector<RectI>& covers) {
+    // The cover hiding most of it, if that is worth the extra draws.
+    RectI best;
+    double bestArea = 0;
+    for (const RectI& r : covers) {
+        const RectI i = Intersect(item.box, r);
+        const double a = double(i.w) * i.h;
+        if (a > bestArea) best = i, bestArea = a;
+    }
+    const double box = double(item.box.w) * item.box.h;
+    if (bestArea < 4096 || bestArea < box * 0.25) return;
+    const RectI& b = item.box;
+    const RectI bands[4] = {
+        {b.x, b.y, b.w, best.y - b.y},                                    // above
+        {b.x, best.y + best.h, b.w, b.y + b.h - (best.y + best.h)},       // below
+        {b.x, best.y, best.x - b.x, best.h},                              // left
+        {best.x + best.w, best.y, b.x + b.w - (best.x + best.w), best.h}, // right
+    };
+    item.firstBand = std::uint32_t(_bands.size());
+    item.area = 0;
+    const SDL_Vertex* v = _vertices.data() + item.first;
+    for (const RectI& band : bands) {
+        if (band.Empty()) continue;
+        _bands.push_back(band);
+        for (std::uint32_t i = 0; i + 2 < item.count; i += 3) {
+            const SDL_FPoint t[3] = {v[i].position, v[i + 1].position, v[i + 2].position};
+            item.area += ClippedArea(t, band);
+        }
+    }
+    item.bandCount = std::uint32_t(_bands.size()) - item.firstBand;
+    if (item.kind == DrawList::Kind::Text && item.text[0]) item.area *= 0.5;
+}
+
 double FramePlan::Coverage() const {
     double sum = 0;
     for (const Item& i : _items)
@@ -300,7 +391,7 @@ double FramePlan::Coverage() const {
 double FramePlan::CoverageBeforeCulling() const {
     double sum = 0;
     for (const Item& i : _items)
-        sum += i.area;
+        sum += i.wholeArea;
     const double screen = double(_screen.w) * _screen.h;
     return screen > 0 ? sum / screen : 0;
 }

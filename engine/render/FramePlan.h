@@ -16,14 +16,16 @@ namespace engine {
 class TextRenderer;
 class TextureStore;
 
-/// Whether texel regions of textures are wholly opaque, remembered until the store changes.
+/// Opaque parts of textures, remembered until the store changes.
 class OpaqueRegions {
 public:
-    bool Opaque(const TextureStore& store, TextureId id, RectI texels);
+    /// A wholly opaque rectangle inside `texels`, grown from its centre as far as it goes
+    /// (empty if the centre is not opaque).
+    RectI Interior(const TextureStore& store, TextureId id, RectI texels);
 
 private:
     std::uint64_t _generation = ~std::uint64_t(0);
-    std::map<std::tuple<TextureId, int, int, int, int>, bool> _known;
+    std::map<std::tuple<TextureId, int, int, int, int>, RectI> _known;
 };
 
 class FramePlan {
@@ -37,22 +39,29 @@ public:
         RectI clip;                         // within the screen
         RectI box;                          // pixels it may touch, within clip; empty: none
         std::uint32_t first = 0, count = 0; // in Vertices()
-        double area = 0;                    // screen area its triangles cover inside clip
+        double area = 0;                    // screen area its triangles cover where drawn
+        double wholeArea = 0;               // the same, neither culled nor cut
         bool hidden = false;                // nothing of it can show
+        // Drawn only inside these rectangles of Cuts(), when a later opaque one covers the
+        // middle of it (bandCount 0: drawn whole).
+        std::uint32_t firstBand = 0, bandCount = 0;
     };
 
     /// Lays out `list` for a screen of its view's size. Text is looked up (rendered if new) on
-    /// `device`. With `opaque`, commands wholly under later opaque rectangles are marked hidden.
+    /// `device`. With `opaque`, commands wholly under later opaque rectangles are marked hidden;
+    /// with `cut` as well (for a renderer whose clip is exact), large ones partly under such a
+    /// rectangle are drawn only round it.
     void Build(const DrawList& list, TextRenderer& text, SDL_Renderer* device,
-               const TextureStore& textures, OpaqueRegions* opaque);
+               const TextureStore& textures, OpaqueRegions* opaque, bool cut = false);
 
     const std::vector<Item>& Items() const { return _items; }
     const std::vector<SDL_Vertex>& Vertices() const { return _vertices; }
     const std::vector<DrawList::TextItem>& Texts() const { return _texts; }
+    const std::vector<RectI>& Bands() const { return _bands; }
     RectI Screen() const { return _screen; }
     /// Sum of the visible commands' covered area over the screen area (1 = the screen once).
     double Coverage() const;
-    /// The same, hidden commands counted too.
+    /// The same, hidden commands counted too and none cut.
     double CoverageBeforeCulling() const;
     std::size_t HiddenCount() const;
 
@@ -62,9 +71,12 @@ public:
 
 private:
     bool SameItem(const Item& a, const FramePlan& other, const Item& b) const;
+    /// Draws `item` only round the cover that hides most of it (see Item::bandCount).
+    void CutRound(Item& item, const std::vector<RectI>& covers);
     std::vector<Item> _items;
     std::vector<SDL_Vertex> _vertices;
     std::vector<DrawList::TextItem> _texts;
+    std::vector<RectI> _bands;
     RectI _screen;
 };
 

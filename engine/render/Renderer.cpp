@@ -320,7 +320,8 @@ bool Renderer::BuildFrame() {
 }
 
 void Renderer::PlanFrame() {
-    _plan.Build(_list, _text, _device, _textures, _culling ? &_opaque : nullptr);
+    // Cutting a draw round a cover needs a clip that cuts exactly (see LateFrame).
+    _plan.Build(_list, _text, _device, _textures, _culling ? &_opaque : nullptr, !_software);
 }
 
 void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
@@ -377,6 +378,33 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
             ++k;
             continue;
         }
+        if (c.bandCount > 0) {
+            // Drawn round what covers it: once per band, each band its clip.
+            ++k;
+            SDL_Texture* tex = c.texture ? _textures.DeviceTexture(_device, c.texture) : nullptr;
+            if (c.kind == DrawList::Kind::Geometry && c.texture != 0 && !tex) continue;
+            if (c.kind == DrawList::Kind::Geometry && c.texture == 0 && c.blend != BlendMode::Alpha)
+                tex = _scratch->White(_device);
+            for (std::uint32_t b = c.firstBand; b < c.firstBand + c.bandCount; ++b) {
+                const RectI band = Intersect(plan.Bands()[b], clip);
+                if (band.Empty()) continue;
+                setClip(band);
+                if (c.kind == DrawList::Kind::Text) {
+                    std::uint32_t at = 0;
+                    if (c.text[0]) {
+                        append(c, at, 6);
+                        submit(c.text[0], BlendMode::Alpha);
+                        at += 6;
+                    }
+                    append(c, at, 6);
+                    submit(c.text[1], BlendMode::Alpha);
+                } else {
+                    append(c, 0, c.count);
+                    submit(tex, c.blend);
+                }
+            }
+            continue;
+        }
         setClip(clip);
         if (c.kind == DrawList::Kind::Text) {
             ++k;
@@ -408,7 +436,7 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
                 ++end;
                 continue;
             }
-            if (n.kind != DrawList::Kind::Geometry || n.texture != c.texture ||
+            if (n.kind != DrawList::Kind::Geometry || n.bandCount > 0 || n.texture != c.texture ||
                 n.blend != c.blend || !(nclip == clip) || (end > k && (odd(n) || odd(c))))
                 break;
             if (!missing) append(n, 0, n.count);

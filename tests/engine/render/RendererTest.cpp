@@ -301,6 +301,9 @@ TEST_F(RendererTest, DrawsUnderAnOpaqueRectangleAreLeftOutWithTheSamePicture) {
     Image holed = Solid(4, 4, {0, 120, 0, 255});
     holed.Set(3, 0, {0, 120, 0, 254});
     const TextureId holedTexture = store.Add(holed, "holed");
+    Image ring = Solid(4, 4, {0, 120, 0, 255});
+    ring.Set(2, 2, {0, 120, 0, 0});
+    const TextureId ringTexture = store.Add(ring, "ring");
     struct Cover {
         const char* what;
         RectF rect; // window pixels
@@ -314,13 +317,10 @@ TEST_F(RendererTest, DrawsUnderAnOpaqueRectangleAreLeftOutWithTheSamePicture) {
     const Cover covers[] = {
         {"the whole screen", {0, 0, 200, 100}, 0, green, 0, BlendMode::Alpha, 2},
         {"an opaque texture", {0, 0, 200, 100}, 0, Color::White(), opaque, BlendMode::Alpha, 2},
-        {"a texel not quite opaque",
-         {0, 0, 200, 100},
-         0,
-         Color::White(),
-         holedTexture,
-         BlendMode::Alpha,
-         0},
+        {"a texel top right not quite opaque: the blue one, away from it, is hidden",
+         {0, 0, 200, 100}, 0, Color::White(), holedTexture, BlendMode::Alpha, 1},
+        {"a hole in the middle", {0, 0, 200, 100}, 0, Color::White(), ringTexture,
+         BlendMode::Alpha, 0},
         {"a translucent colour",
          {0, 0, 200, 100},
          0,

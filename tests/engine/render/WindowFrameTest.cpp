@@ -222,4 +222,50 @@ TEST(PartialRedrawTest, APartialRedrawDrawsTheSamePixelsAsAWholeOne) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// On GL a large draw partly under a later opaque picture is drawn only round it (a band per
+// side, each its own clip): the same pixels as drawing it whole.
+TEST(PartialRedrawTest, ADrawCutRoundAnOpaquePanelKeepsThePicture) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
+    {
+        GlWindow gl;
+        if (!gl.Accelerated()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            GTEST_SKIP() << "no GL renderer without a display here";
+        }
+        Scene scene(gl.engine, *gl.renderer);
+        // A panel with see-through corners over the middle of the background, under the
+        // moving sprite and the text.
+        Image panel(16, 16, PackRgba(Rgba8{90, 40, 120, 255}));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if ((x < 2 || x > 13) && (y < 2 || y > 13)) panel.Set(x, y, {0, 0, 0, 0});
+        Object* o = gl.engine.CreateObject("panel");
+        o->SetLocalPosition({0.3f, 0.1f, 0});
+        auto* sr = o->AddComponent<SpriteRenderer>();
+        sr->sprite = gl.renderer->Textures().AddSprite(std::move(panel), "panel", 4);
+        sr->size = {13.7f, 7.3f};
+        sr->sortingOrder = -5;
+        for (int f = 0; f < 3; ++f) {
+            scene.Frame(f * 7);
+            gl.engine.StepFrame(1.0 / 60);
+            gl.renderer->SetCulling(true);
+            gl.renderer->RenderFrame();
+            const Image cut = gl.renderer->ReadPixels();
+            const Renderer::FrameStats stats = gl.renderer->Stats();
+            gl.renderer->SetCulling(false);
+            gl.renderer->RenderFrame();
+            const Image whole = gl.renderer->ReadPixels();
+            ASSERT_FALSE(cut.Empty());
+            EXPECT_TRUE(cut.pixels == whole.pixels) << "frame " << f;
+            EXPECT_LT(stats.overdraw, stats.overdrawBeforeCulling - 0.25) << "frame " << f;
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 } // namespace
