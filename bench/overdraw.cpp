@@ -1,8 +1,10 @@
 // bench-links: game_player
-// Overdraw of play frames: the built-in player plays level 2 headless at 1080 x 1920 and every
-// 60th frame is drawn. Counters: the screen area the drawn commands cover over the screen's
-// area (median and largest of the frames drawn), the same before draws hidden under opaque
-// rectangles are left out, and how many were left out. The time is that of the drawn frames.
+// Overdraw of play frames: the built-in player plays level 2 at 1080 x 1920 and every 60th
+// frame is drawn, by a window renderer on SDL's offscreen video driver (GL through EGL, no
+// display needed; the software renderer of a headless run if there is none). Counters: the screen
+// area the drawn commands cover over the screen's area (median and largest of the frames drawn),
+// the same before draws hidden under opaque rectangles are left out, and how many were left out.
+// The time is that of the drawn frames.
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/backend/Installers.h"
 #include "engine/render/Renderer.h"
@@ -11,6 +13,7 @@
 #include "game/scene/GameServices.h"
 #include "game/scene/StartScene.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -39,10 +42,19 @@ void BM_PlayFrameOverdraw(benchmark::State& state) {
         engine::HeadlessConfig config;
         config.screenWidth = 1080;
         config.screenHeight = 1920;
+        SDL_Window* window = nullptr;
+        if (SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen") &&
+            SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            window = SDL_CreateWindow("bench", 0, 0, 1080, 1920, SDL_WINDOW_OPENGL);
+        config.withRenderer = window == nullptr;
         config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                              InstallGameServices(dataDir)};
         auto runner = std::make_unique<engine::HeadlessRunner>(config);
-        engine::Renderer* renderer = runner->GetRenderer();
+        std::unique_ptr<engine::Renderer> windowRenderer;
+        if (window)
+            windowRenderer = engine::Renderer::CreateForWindow(runner->GetEngine(), window, false);
+        engine::Renderer* renderer = window ? windowRenderer.get() : runner->GetRenderer();
+        state.SetLabel(renderer && !renderer->IsSoftware() ? "GL" : "software");
         if (!renderer) {
             state.SkipWithError("no renderer");
             break;
@@ -67,7 +79,9 @@ void BM_PlayFrameOverdraw(benchmark::State& state) {
         }
         state.SetIterationTime(seconds);
         if (!player.Finished() || player.Failed()) state.SkipWithError("the level did not end");
+        windowRenderer.reset();
         runner.reset();
+        if (window) SDL_DestroyWindow(window);
     }
     fs::remove_all(dataDir);
     state.counters["overdraw"] = Median(drawn);

@@ -357,7 +357,7 @@ void FramePlan::CutRound(Item& item, const std::vector<RectI>& covers) {
         if (a > bestArea) best = i, bestArea = a;
     }
     const double box = double(item.box.w) * item.box.h;
-    if (bestArea < 4096 || bestArea < box * 0.25) return;
+    if (bestArea < 4096 || bestArea < box * 0.1) return;
     const RectI& b = item.box;
     const RectI bands[4] = {
         {b.x, b.y, b.w, best.y - b.y},                                    // above
