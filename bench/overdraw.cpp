@@ -1,7 +1,11 @@
 // bench-links: game_player
-// Overdraw of play frames: the built-in player plays level 2 at 1080 x 1920 and every 60th
-// frame is drawn, by a window renderer on SDL's offscreen video driver (GL through EGL, no
-// display needed; the software renderer of a headless run if there is none). Counters: the screen
+// Overdraw of play frames: the built-in player plays level 2 at 1080 x 1920, drawn by a window
+// renderer on SDL's offscreen video driver (GL through EGL, no display needed; the software
+// renderer of a headless run if there is none).
+//   /0: every 60th frame drawn whole.
+//   /1: every frame as a window draws it (only where it changed); counters drawn_*: the area
+//       actually drawn per frame over the screen's (0 for a frame not drawn), redrawn: the share
+//       of the screen drawn again. Counters: the screen
 // area the drawn commands cover over the screen's area (median and largest of the frames drawn),
 // the same before draws hidden under opaque rectangles are left out, and how many were left out.
 // The time is that of the drawn frames.
@@ -36,7 +40,8 @@ double Median(std::vector<double> v) {
 void BM_PlayFrameOverdraw(benchmark::State& state) {
     const fs::path dataDir =
         fs::temp_directory_path() / ("glimmet-bench-overdraw-" + std::to_string(::getpid()));
-    std::vector<double> drawn, before, culled;
+    const bool asShown = state.range(0) == 1;
+    std::vector<double> drawn, before, culled, redrawn, perFrame;
     for (auto _ : state) {
         fs::remove_all(dataDir);
         engine::HeadlessConfig config;
@@ -59,7 +64,7 @@ void BM_PlayFrameOverdraw(benchmark::State& state) {
             state.SkipWithError("no renderer");
             break;
         }
-        renderer->SetRenderEveryFrame(false);
+        renderer->SetRenderEveryFrame(asShown);
         BuildStartScene(runner->GetEngine(), &renderer->Textures());
         runner->Run(2);
         GodScript::Instance->Levels()[1].Locked = false;
@@ -67,6 +72,17 @@ void BM_PlayFrameOverdraw(benchmark::State& state) {
         double seconds = 0;
         for (int f = 0; f < 20'000 && !player.Finished(); ++f) {
             player.BeforeFrame();
+            if (asShown) {
+                const std::uint64_t before = renderer->Stats().framesDrawn;
+                const auto t0 = std::chrono::steady_clock::now();
+                runner->Step();
+                seconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                const bool was = renderer->Stats().framesDrawn > before;
+                perFrame.push_back(was ? renderer->Stats().drawn : 0);
+                redrawn.push_back(was ? renderer->Stats().redrawn : 0);
+                continue;
+            }
             runner->Step();
             if (f % 60 != 59) continue;
             const auto t0 = std::chrono::steady_clock::now();
@@ -89,9 +105,22 @@ void BM_PlayFrameOverdraw(benchmark::State& state) {
         drawn.empty() ? 0 : *std::max_element(drawn.begin(), drawn.end());
     state.counters["overdraw_unculled"] = Median(before);
     state.counters["culled"] = Median(culled);
-    state.counters["frames"] = double(drawn.size());
+    state.counters["frames"] = double(asShown ? perFrame.size() : drawn.size());
+    if (asShown) {
+        double sum = 0;
+        for (double d : perFrame)
+            sum += d;
+        state.counters["drawn_median"] = Median(perFrame);
+        state.counters["drawn_mean"] = perFrame.empty() ? 0 : sum / double(perFrame.size());
+        state.counters["redrawn_median"] = Median(redrawn);
+    }
 }
-BENCHMARK(BM_PlayFrameOverdraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlayFrameOverdraw)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -380,6 +380,18 @@ void FramePlan::CutRound(Item& item, const std::vector<RectI>& covers) {
     if (item.kind == DrawList::Kind::Text && item.text[0]) item.area *= 0.5;
 }
 
+double FramePlan::AreaIn(const Item& item, RectI rect) const {
+    double area = 0;
+    const SDL_Vertex* v = _vertices.data() + item.first;
+    if (!rect.Empty())
+        for (std::uint32_t i = 0; i + 2 < item.count; i += 3) {
+            const SDL_FPoint t[3] = {v[i].position, v[i + 1].position, v[i + 2].position};
+            area += ClippedArea(t, rect);
+        }
+    if (item.kind == DrawList::Kind::Text && item.text[0]) area *= 0.5;
+    return area;
+}
+
 double FramePlan::Coverage() const {
     double sum = 0;
     for (const Item& i : _items)

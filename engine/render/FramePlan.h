@@ -64,6 +64,8 @@ public:
     /// The same, hidden commands counted too and none cut.
     double CoverageBeforeCulling() const;
     std::size_t HiddenCount() const;
+    /// The area of an item's triangles inside `rect` (its clip is not applied).
+    double AreaIn(const Item& item, RectI rect) const;
 
     /// A rectangle outside which the pictures of `before` and this plan are the same pixels
     /// (both on the same background, textures and screen); empty if they are the same.

@@ -341,6 +341,7 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
         SDL_RenderFillRect(_device, &all);
 
     _stats.commands = items.size();
+    double drawnArea = 0;
     _stats.drawCalls = _stats.triangles = _stats.texts = 0;
     RectI currentClip{-1, -1, -1, -1};
     auto setClip = [&](RectI r) {
@@ -389,6 +390,7 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
                 const RectI band = Intersect(plan.Bands()[b], clip);
                 if (band.Empty()) continue;
                 setClip(band);
+                drawnArea += plan.AreaIn(c, band);
                 if (c.kind == DrawList::Kind::Text) {
                     std::uint32_t at = 0;
                     if (c.text[0]) {
@@ -406,6 +408,7 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
             continue;
         }
         setClip(clip);
+        drawnArea += plan.AreaIn(c, clip);
         if (c.kind == DrawList::Kind::Text) {
             ++k;
             ++_stats.texts;
@@ -440,6 +443,7 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
                 n.blend != c.blend || !(nclip == clip) || (end > k && (odd(n) || odd(c))))
                 break;
             if (!missing) append(n, 0, n.count);
+            if (end > k) drawnArea += plan.AreaIn(n, nclip);
             ++end;
         }
         submit(tex, c.blend);
@@ -453,6 +457,7 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
     _stats.culled = plan.HiddenCount();
     const double screen = double(plan.Screen().w) * plan.Screen().h;
     _stats.redrawn = screen > 0 ? double(region.w) * region.h / screen : 0;
+    _stats.drawn = screen > 0 ? drawnArea / screen : 0;
     _unshown = Union(_unshown, region);
 }
 

@@ -111,6 +111,8 @@ public:
         double overdrawBeforeCulling = 0;
         std::size_t culled = 0;
         double redrawn = 0;
+        // The area actually drawn, inside the redrawn part, over the screen's area.
+        double drawn = 0;
     };
     const FrameStats& Stats() const { return _stats; }
 
