@@ -427,8 +427,48 @@ bool FramePlan::SameItem(const Item& a, const FramePlan& other, const Item& b) c
     return true;
 }
 
-RectI FramePlan::Damage(const FramePlan& before) const {
-    if (!(_screen == before._screen)) return _screen;
+namespace {
+
+double Area(RectI r) {
+    return r.Empty() ? 0 : double(r.w) * r.h;
+}
+
+// Adds a changed box to rectangles kept apart from each other: it joins any it overlaps, or
+// one so near that a single rectangle costs little more; beyond four, the two that join at the
+// least cost become one.
+void AddDamage(std::vector<RectI>& rects, RectI r, double near) {
+    if (r.Empty()) return;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const RectI u = Union(rects[i], r);
+            if (!Intersect(rects[i], r).Empty() || Area(u) - Area(rects[i]) - Area(r) < near) {
+                r = u;
+                rects.erase(rects.begin() + std::ptrdiff_t(i));
+                joined = true;
+                break;
+            }
+        }
+    }
+    rects.push_back(r);
+    if (rects.size() <= 4) return;
+    std::size_t a = 0, b = 1;
+    double least = INFINITY;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t k = i + 1; k < rects.size(); ++k) {
+            const double cost = Area(Union(rects[i], rects[k])) - Area(rects[i]) - Area(rects[k]);
+            if (cost < least) least = cost, a = i, b = k;
+        }
+    const RectI u = Union(rects[a], rects[b]);
+    rects.erase(rects.begin() + std::ptrdiff_t(b));
+    rects.erase(rects.begin() + std::ptrdiff_t(a));
+    AddDamage(rects, u, near);
+}
+
+} // namespace
+
+std::vector<RectI> FramePlan::Damage(const FramePlan& before) const {
+    if (!(_screen == before._screen)) return {_screen};
     const auto& now = _items;
     const auto& old = before._items;
     // The same commands at the start and at the end; what lies between differs.
@@ -439,20 +479,25 @@ RectI FramePlan::Damage(const FramePlan& before) const {
     while (tail + head < now.size() && tail + head < old.size() &&
            SameItem(now[now.size() - 1 - tail], before, old[old.size() - 1 - tail]))
         ++tail;
-    RectI damage;
+    std::vector<RectI> damage;
+    // Pixels drawn in vain rather than another pass: 1/128 of the screen.
+    const double near = std::max(256.0, Area(_screen) / 128);
+    auto add = [&](RectI box) { AddDamage(damage, Intersect(box, _screen), near); };
     const std::size_t nowEnd = now.size() - tail, oldEnd = old.size() - tail;
     if (nowEnd - head == oldEnd - head) {
         // As many commands: only the pairs that differ (an item moving among still ones).
         for (std::size_t i = head; i < nowEnd; ++i)
-            if (!SameItem(now[i], before, old[i]))
-                damage = Union(Union(damage, now[i].box), old[i].box);
+            if (!SameItem(now[i], before, old[i])) {
+                add(now[i].box);
+                add(old[i].box);
+            }
     } else {
         for (std::size_t i = head; i < nowEnd; ++i)
-            damage = Union(damage, now[i].box);
+            add(now[i].box);
         for (std::size_t i = head; i < oldEnd; ++i)
-            damage = Union(damage, old[i].box);
+            add(old[i].box);
     }
-    return Intersect(damage, _screen);
+    return damage;
 }
 
 } // namespace engine

@@ -67,9 +67,10 @@ public:
     /// The area of an item's triangles inside `rect` (its clip is not applied).
     double AreaIn(const Item& item, RectI rect) const;
 
-    /// A rectangle outside which the pictures of `before` and this plan are the same pixels
-    /// (both on the same background, textures and screen); empty if they are the same.
-    RectI Damage(const FramePlan& before) const;
+    /// At most a few rectangles, apart from each other, outside which the pictures of `before`
+    /// and this plan are the same pixels (both on the same background, textures and screen);
+    /// none if they are the same.
+    std::vector<RectI> Damage(const FramePlan& before) const;
 
 private:
     bool SameItem(const Item& a, const FramePlan& other, const Item& b) const;

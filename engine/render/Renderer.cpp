@@ -204,10 +204,10 @@ void Renderer::LateFrame() {
                        _drawUnchanged || !(_background == _shownBackground) ||
                        _textures.Generation() != _shownTextures;
     PlanFrame();
-    RectI region = _plan.Screen();
+    std::vector<RectI> regions{_plan.Screen()};
     if (!whole) {
-        region = _plan.Damage(_shownPlan);
-        if (region.Empty()) {
+        regions = _plan.Damage(_shownPlan);
+        if (regions.empty()) {
             // Other commands, the same pixels (e.g. a change wholly off screen).
             ++_stats.framesUnchanged;
             KeepAsShown();
@@ -215,7 +215,7 @@ void Renderer::LateFrame() {
         }
     }
     if (canvas) SDL_SetRenderTarget(_device, _canvas);
-    DrawPlan(_plan, region);
+    DrawPlan(_plan, regions);
     if (canvas) SDL_SetRenderTarget(_device, nullptr);
     if (!whole) ++_stats.framesPartial;
     Present();
@@ -275,7 +275,7 @@ void Renderer::RenderFrame() {
     PlanFrame();
     const bool canvas = !_subBuffer && EnsureCanvas();
     if (canvas) SDL_SetRenderTarget(_device, _canvas);
-    DrawPlan(_plan, _plan.Screen());
+    DrawPlan(_plan, {_plan.Screen()});
     if (!canvas && !_subBuffer) {
         _shownValid = false;
         return;
@@ -324,7 +324,27 @@ void Renderer::PlanFrame() {
     _plan.Build(_list, _text, _device, _textures, _culling ? &_opaque : nullptr, !_software);
 }
 
-void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
+void Renderer::DrawPlan(const FramePlan& plan, const std::vector<RectI>& regions) {
+    _stats.commands = plan.Items().size();
+    _stats.drawCalls = _stats.triangles = _stats.texts = 0;
+    double drawnArea = 0, redrawnArea = 0;
+    for (const RectI& region : regions) {
+        DrawRegion(plan, region, drawnArea);
+        redrawnArea += double(region.w) * region.h;
+        _unshown.push_back(region);
+    }
+    SDL_RenderSetClipRect(_device, nullptr);
+    SDL_RenderFlush(_device);
+    ++_stats.framesDrawn;
+    _stats.overdraw = plan.Coverage();
+    _stats.overdrawBeforeCulling = plan.CoverageBeforeCulling();
+    _stats.culled = plan.HiddenCount();
+    const double screen = double(plan.Screen().w) * plan.Screen().h;
+    _stats.redrawn = screen > 0 ? redrawnArea / screen : 0;
+    _stats.drawn = screen > 0 ? drawnArea / screen : 0;
+}
+
+void Renderer::DrawRegion(const FramePlan& plan, RectI region, double& drawnArea) {
     const auto& items = plan.Items();
     const auto& vertices = plan.Vertices();
     std::vector<SDL_Vertex>& out = _scratch->vertices;
@@ -340,9 +360,6 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
     else
         SDL_RenderFillRect(_device, &all);
 
-    _stats.commands = items.size();
-    double drawnArea = 0;
-    _stats.drawCalls = _stats.triangles = _stats.texts = 0;
     RectI currentClip{-1, -1, -1, -1};
     auto setClip = [&](RectI r) {
         if (r == currentClip) return;
@@ -449,24 +466,15 @@ void Renderer::DrawPlan(const FramePlan& plan, RectI region) {
         submit(tex, c.blend);
         k = end;
     }
-    SDL_RenderSetClipRect(_device, nullptr);
-    SDL_RenderFlush(_device);
-    ++_stats.framesDrawn;
-    _stats.overdraw = plan.Coverage();
-    _stats.overdrawBeforeCulling = plan.CoverageBeforeCulling();
-    _stats.culled = plan.HiddenCount();
-    const double screen = double(plan.Screen().w) * plan.Screen().h;
-    _stats.redrawn = screen > 0 ? double(region.w) * region.h / screen : 0;
-    _stats.drawn = screen > 0 ? drawnArea / screen : 0;
-    _unshown = Union(_unshown, region);
 }
 
 void Renderer::Present() {
     if (!_device || !_window) return;
     if (_subBuffer) {
         SDL_RenderFlush(_device);
-        _subBuffer->Show(_unshown, OutputHeight());
-        _unshown = {};
+        for (const RectI& r : _unshown)
+            _subBuffer->Show(r, OutputHeight());
+        _unshown.clear();
         return;
     }
     if (_canvas) {

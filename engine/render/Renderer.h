@@ -123,8 +123,10 @@ private:
     bool BuildFrame();
     /// Lays out _list in _plan.
     void PlanFrame();
-    /// Draws the background and the plan's commands inside `region` of the current target.
-    void DrawPlan(const FramePlan& plan, RectI region);
+    /// Draws the background and the plan's commands inside `regions` (apart from each other)
+    /// of the current target.
+    void DrawPlan(const FramePlan& plan, const std::vector<RectI>& regions);
+    void DrawRegion(const FramePlan& plan, RectI region, double& drawnArea);
     /// A window's picture texture of the output's size; false if there cannot be one.
     bool EnsureCanvas();
     /// The plan and list just drawn into the canvas are what it shows.
@@ -143,7 +145,7 @@ private:
     OpaqueRegions _opaque;
     SDL_Texture* _canvas = nullptr; // a window's picture
     std::unique_ptr<SubBufferPresent> _subBuffer;
-    RectI _unshown; // drawn, not yet presented (with _subBuffer)
+    std::vector<RectI> _unshown; // drawn, not yet presented (with _subBuffer)
     bool _vsync = false;
     bool _canvasFailed = false;
     std::atomic<bool> _targetsLost{false}; // set from SDL's event watch
