@@ -1,17 +1,10 @@
 #include "engine/backend/FramePacer.h"
 
-#include <SDL.h>
-#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <ctime>
 
 namespace engine {
-
-namespace {
-// SDL_Delay may oversleep by a millisecond or two: it covers all but this much of the wait.
-constexpr double kDelayMargin = 0.002;
-// The rest is slept in slices this short, so the deadline is met within about this much.
-constexpr long kSliceNanoseconds = 200'000;
-} // namespace
 
 double FramePacer::NowSeconds() {
     timespec ts{};
@@ -45,14 +38,12 @@ double FramePacer::BeginFrame() {
 void FramePacer::WaitForNextFrame() {
     if (_rate <= 0 || _deadline < 0) return;
     const double wallStart = NowSeconds(), cpuStart = ThreadCpuSeconds();
-    double remaining = _deadline - wallStart;
-    if (remaining <= 0) return;
-    if (remaining > kDelayMargin) SDL_Delay(Uint32((remaining - kDelayMargin) * 1000.0));
-    for (;;) {
-        remaining = _deadline - NowSeconds();
-        if (remaining <= 0) break;
-        timespec slice{0, std::min(kSliceNanoseconds, long(remaining * 1e9))};
-        nanosleep(&slice, nullptr);
+    if (_deadline - wallStart <= 0) return;
+    // One sleep to the deadline on the same clock NowSeconds reads: the thread wakes once a
+    // frame (the kernel's timer slack is some 50 us), instead of in short slices near the end.
+    const double whole = std::floor(_deadline);
+    const timespec until{static_cast<time_t>(whole), static_cast<long>((_deadline - whole) * 1e9)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
     _waitWall += NowSeconds() - wallStart;
     _waitCpu += ThreadCpuSeconds() - cpuStart;

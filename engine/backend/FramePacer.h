@@ -1,6 +1,5 @@
 #pragma once
-// Waits out the rest of a frame without spinning: SDL_Delay for the bulk, then short sleeps
-// up to the deadline.
+// Waits out the rest of a frame without spinning: one sleep to the frame's deadline.
 #include <cstdint>
 
 namespace engine {
