@@ -5,12 +5,16 @@
 #include "engine/render/TextureStore.h"
 #include "game/art/SpriteSheet.h"
 
+#include <algorithm>
+#include <array>
 #include <future>
-#include <utility>
 
 namespace {
+constexpr std::array<std::string_view, 2> kLoadingPictures = {"menu_background", "title"};
+
 bool OnLoadingScreen(std::string_view name) {
-    return name == "menu_background" || name == "title";
+    return std::find(kLoadingPictures.begin(), kLoadingPictures.end(), name) !=
+           kLoadingPictures.end();
 }
 
 // Art being drawn on other threads, started by DrawAhead; taken by the next Build with textures.
@@ -22,16 +26,6 @@ std::future<art::SpriteSheet>& LoadingAhead() {
 std::future<art::SpriteSheet>& ArtAhead() {
     static std::future<art::SpriteSheet> ahead;
     return ahead;
-}
-
-// Sprites BuildLoading added to a store, kept for the Build that follows with that store.
-struct LoadingTaken {
-    engine::TextureStore* store = nullptr;
-    std::map<std::string, engine::Sprite, std::less<>> sprites;
-};
-LoadingTaken& Taken() {
-    static LoadingTaken taken;
-    return taken;
 }
 
 art::SpriteSheet Take(std::future<art::SpriteSheet>& ahead, bool loading) {
@@ -57,7 +51,6 @@ GameSprites GameSprites::BuildLoading(engine::TextureStore& textures, float pixe
     art::SpriteSheet sheet = Take(LoadingAhead(), true);
     for (auto& [name, image] : sheet.images)
         out._sprites[name] = textures.AddSprite(std::move(image), name, pixelsPerUnit);
-    Taken() = {&textures, out._sprites};
     return out;
 }
 
@@ -75,10 +68,12 @@ GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUn
         }
         return out;
     }
-    LoadingTaken taken = std::exchange(Taken(), {});
+    // The loading screen's pictures are in the store already if BuildLoading put them there.
+    for (std::string_view name : kLoadingPictures)
+        if (const engine::TextureId id = textures->Find(name))
+            out._sprites[std::string(name)] = textures->WholeSprite(id, pixelsPerUnit);
     art::SpriteSheet sheet;
-    if (taken.store == textures) {
-        out._sprites = std::move(taken.sprites);
+    if (out._sprites.size() == kLoadingPictures.size()) {
         sheet = Take(ArtAhead(), false);
     } else if (!ArtAhead().valid() && !LoadingAhead().valid()) {
         sheet = art::BuildAllArt(); // nothing drawn ahead: one pass over all cores
