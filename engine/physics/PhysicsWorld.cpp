@@ -255,8 +255,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body& body) {
     def.friction = c._friction;
     def.restitution = c._restitution;
     def.isSensor = c._sensor;
-    def.filter.categoryBits = static_cast<std::uint16_t>(1u << c._layer);
-    def.filter.maskBits = _layerMasks[static_cast<std::size_t>(c._layer)];
+    SetLayerBits(def.filter, c._layer);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c._fixture = c.AddShape(body, def, scale);
     c._builtScale = scale;
@@ -284,11 +283,15 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
     body->SetMassData(&md);
 }
 
+void PhysicsWorld::SetLayerBits(b2Filter& filter, int layer) const {
+    filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
+    filter.maskBits = _layerMasks[static_cast<std::size_t>(layer)];
+}
+
 void PhysicsWorld::Refilter(Collider2D& c) {
     if (!c._fixture) return;
     b2Filter filter = c._fixture->GetFilterData();
-    filter.categoryBits = static_cast<std::uint16_t>(1u << c._layer);
-    filter.maskBits = _layerMasks[static_cast<std::size_t>(c._layer)];
+    SetLayerBits(filter, c._layer);
     // Box2D re-checks the shape's contacts and pairs at the next step.
     c._fixture->SetFilterData(filter);
 }

@@ -24,6 +24,7 @@
 class b2World;
 class b2Body;
 class b2Fixture;
+struct b2Filter;
 
 namespace engine {
 
@@ -104,6 +105,8 @@ private:
     void ApplyMass(Rigidbody2D& rb);
     /// Gives a built shape the filter of its layer now.
     void Refilter(Collider2D& collider);
+    /// A shape on `layer`: its own bit, and the bits of the layers it collides with.
+    void SetLayerBits(b2Filter& filter, int layer) const;
     void ReleaseAll();
     void SyncBeforeStep();
     void WriteBackAfterStep();
