@@ -8,7 +8,13 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+// The live engines in the order they were made; the current one is the last. An engine leaves
+// wherever it stands, so destroying them out of order never leaves a freed one current.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
+Engine* g_current = nullptr; // LiveEngines().back(), kept apart for the handle lookups
 std::uint32_t g_engineSerial = 0;
 constexpr double kTimeEpsilon = 1e-6;
 
@@ -27,11 +33,12 @@ std::uint32_t CurrentRunId() {
 }
 
 Engine::Engine(EngineConfig config)
-    : _config(std::move(config)), _previous(g_current), _serial(++g_engineSerial),
+    : _config(std::move(config)), _serial(++g_engineSerial),
       _logWasEnabled(Log::Enabled()) {
     _random.Seed(_config.seed);
     _effectsRandom.Seed(_config.seed ^ 0x5DEECE66Dull);
     _slots.emplace_back(); // index 0 stays unused
+    LiveEngines().push_back(this);
     g_current = this;
 }
 
@@ -41,7 +48,9 @@ Engine::~Engine() {
         DestroyNow(_roots.back());
     Flush();
     _scheduler.StopAll();
-    if (g_current == this) g_current = _previous;
+    std::vector<Engine*>& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    g_current = live.empty() ? nullptr : live.back();
     Log::SetEnabled(_logWasEnabled); // the game may have switched it for its run
 }
 

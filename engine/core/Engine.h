@@ -53,7 +53,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The engine game code talks to: the most recently created one still alive.
+    /// The engine game code talks to: the most recently created one still alive (engines may be
+    /// destroyed in any order; none when all are gone).
     static Engine* Current();
 
     // Scene.
@@ -178,7 +179,6 @@ private:
     template <class T, class F> void ForEachOfType(bool includeInactive, F&& f) const;
 
     EngineConfig _config;
-    Engine* _previous = nullptr;
     std::uint32_t _serial;
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _freeSlots;

@@ -37,7 +37,7 @@ protected:
 
     /// Starts (or restarts) the program on the same data directory.
     void Launch() {
-        runner.reset();
+        runner.reset(); // the last run's saves are written before the next one reads them
         engine::HeadlessConfig config;
         config.withRenderer = false;
         config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
