@@ -13,6 +13,7 @@
 #include "game/player/AutoPlayer.h"
 #include "game/scene/GameServices.h"
 #include "game/scene/StartScene.h"
+#include "game/scene/StartUpWork.h"
 #include "platform/ads/SandboxAdNetwork.h"
 
 #include <cstdio>
@@ -135,9 +136,10 @@ int RunWindowed(const CommandLine& o) {
     };
     config.afterFrame = [&probe](engine::Engine& e) { probe.AfterFrame(e); };
     engine::WindowedRunner runner(config);
-    // Art and sound are made on other threads while the window and its devices open.
-    // (Only when there is a display to open: threads left running would race the exit.)
-    if (!o.demo && engine::WindowedRunner::DisplayAvailable()) PrepareStartScene();
+    // Art and sound are made on other threads while the window and its devices open (only when
+    // there is a display to open). The runner owns that work: it is stopped and joined whichever
+    // way the run ends.
+    if (!o.demo && engine::WindowedRunner::DisplayAvailable()) runner.Install(InstallStartUpWork());
     const double openStart = StartupProbe::Now();
     if (!runner.Open()) return 2;
     probe.WindowOpened(openStart, runner.LastOpenTimes());

@@ -17,3 +17,22 @@ void LowerThreadPriority() {
 }
 
 } // namespace engine
+
+namespace engine {
+
+BackgroundWork::~BackgroundWork() {
+    Cancel();
+    Join();
+}
+
+void BackgroundWork::Cancel() {
+    _stop.request_stop();
+}
+
+void BackgroundWork::Join() {
+    for (std::thread& t : _threads)
+        if (t.joinable()) t.join();
+    _threads.clear();
+}
+
+} // namespace engine

@@ -104,7 +104,8 @@ SpriteSheet BuildAllArt(int threads) {
     return BuildArt([](std::string_view) { return true; }, threads);
 }
 
-SpriteSheet BuildArt(const std::function<bool(std::string_view)>& wanted, int threads) {
+SpriteSheet BuildArt(const std::function<bool(std::string_view)>& wanted, int threads,
+                     std::stop_token stop) {
     std::vector<Job> jobs = Jobs();
     std::erase_if(jobs, [&](const Job& job) { return !wanted(job.name); });
     if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -113,11 +114,14 @@ SpriteSheet BuildArt(const std::function<bool(std::string_view)>& wanted, int th
     // Each job writes only its own slot; the pictures do not depend on which thread drew them.
     std::vector<engine::Image> drawn(jobs.size());
     std::vector<std::exception_ptr> failed(jobs.size());
+    std::vector<char> done(jobs.size(), 0);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            if (stop.stop_requested()) break;
             try {
                 drawn[i] = jobs[i].draw();
+                done[i] = 1;
             } catch (...) { // out of memory: handed to the caller below, as without threads
                 failed[i] = std::current_exception();
             }
@@ -135,7 +139,7 @@ SpriteSheet BuildArt(const std::function<bool(std::string_view)>& wanted, int th
 
     SpriteSheet sheet;
     for (std::size_t i = 0; i < jobs.size(); ++i)
-        sheet.images.emplace(jobs[i].name, std::move(drawn[i]));
+        if (done[i]) sheet.images.emplace(jobs[i].name, std::move(drawn[i]));
     return sheet;
 }
 

@@ -27,6 +27,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <stop_token>
 #include <vector>
 
 namespace art {
@@ -46,8 +47,10 @@ SpriteSheet BuildAllArt(int threads = 0);
 /// The size of every picture listed above, by name, without drawing any: all that a run that
 /// never shows or captures a picture needs of them.
 std::map<std::string, PixelSize, std::less<>> ArtSizes();
-/// Draws only the pictures whose names `wanted` accepts, as BuildAllArt would.
-SpriteSheet BuildArt(const std::function<bool(std::string_view)>& wanted, int threads = 0);
+/// Draws only the pictures whose names `wanted` accepts, as BuildAllArt would. Once `stop` is
+/// requested no further picture is begun: the sheet then lacks some (a build to throw away).
+SpriteSheet BuildArt(const std::function<bool(std::string_view)>& wanted, int threads = 0,
+                     std::stop_token stop = {});
 
 /// The names of the score pop-ups, index as in the board's pop-up list (-5, 10, 20, 100, 200,
 /// 300).

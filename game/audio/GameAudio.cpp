@@ -1,14 +1,14 @@
 #include "game/audio/GameAudio.h"
 
-#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "game/audio/MusicBase.h"
 #include "game/audio/SoundBase.h"
 #include "game/sound/MusicBank.h"
+#include "game/scene/StartUpWork.h"
 #include "game/sound/SoundBank.h"
 
 #include <algorithm>
-#include <future>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -26,18 +26,8 @@ std::vector<engine::ClipPtr> MakeTracks(const std::vector<sound::Track>& tracks)
     return out;
 }
 
-// Banks being synthesized on other threads, started by SynthesizeAhead.
-std::future<sound::SoundBank>& SoundsAhead() {
-    static std::future<sound::SoundBank> ahead;
-    return ahead;
-}
-std::future<sound::MusicBank>& MusicAhead() {
-    static std::future<sound::MusicBank> ahead;
-    return ahead;
-}
-
-template <class Bank> Bank Take(std::future<Bank>& ahead) {
-    return ahead.valid() ? ahead.get() : Bank::Build();
+template <class Bank> Bank Take(std::optional<Bank> ahead) {
+    return ahead ? std::move(*ahead) : Bank::Build();
 }
 
 } // namespace
@@ -69,21 +59,11 @@ GameAudio GameAudio::FromBanks(const sound::SoundBank& soundBank,
     return audio;
 }
 
-void GameAudio::SynthesizeAhead() {
-    if (!SoundsAhead().valid())
-        SoundsAhead() = std::async(std::launch::async, [] {
-            engine::LowerThreadPriority();
-            return sound::SoundBank::Build();
-        });
-    if (!MusicAhead().valid())
-        MusicAhead() = std::async(std::launch::async, [] {
-            engine::LowerThreadPriority();
-            return sound::MusicBank::Build();
-        });
-}
-
-const GameAudio& GameAudio::Shared() {
-    static const GameAudio shared = FromBanks(Take(SoundsAhead()), Take(MusicAhead()));
+const GameAudio& GameAudio::Shared(StartUpWork* ahead) {
+    // Made from pure functions and never changed: one for the whole process.
+    static const GameAudio shared =
+        FromBanks(Take(ahead ? ahead->TakeSounds() : std::optional<sound::SoundBank>{}),
+                  Take(ahead ? ahead->TakeMusic() : std::optional<sound::MusicBank>{}));
     return shared;
 }
 

@@ -13,6 +13,7 @@ struct MusicBank;
 
 class MusicBase;
 class SoundBase;
+class StartUpWork;
 
 struct GameAudio {
     SoundClips sounds;
@@ -23,12 +24,10 @@ struct GameAudio {
     /// bank lacks is logged and left empty.
     static GameAudio FromBanks(const sound::SoundBank& soundBank,
                                const sound::MusicBank& musicBank);
-    /// Starts synthesizing both banks on threads of their own, for Shared to take (the banks
-    /// are pure functions: the same samples as when made on the main thread). Main thread.
-    static void SynthesizeAhead();
-    /// Synthesizes both banks on the first call (which takes a while), or waits for the ones
-    /// started ahead, and keeps the clips for the rest of the run. Main thread.
-    static const GameAudio& Shared();
+    /// Synthesizes both banks on the first call (which takes a while), or takes the ones
+    /// `ahead` synthesized on other threads (the banks are pure functions: the same samples),
+    /// and keeps the clips, which never change, for the rest of the run. Main thread.
+    static const GameAudio& Shared(StartUpWork* ahead = nullptr);
 
     /// Fills all 29 clip slots.
     void AssignTo(SoundBase& player) const;

@@ -1,60 +1,45 @@
 #include "game/scene/GameSprites.h"
 
-#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureStore.h"
 #include "game/art/SpriteSheet.h"
+#include "game/scene/StartUpWork.h"
 
 #include <algorithm>
 #include <array>
-#include <future>
+#include <optional>
 
 namespace {
 constexpr std::array<std::string_view, 2> kLoadingPictures = {"menu_background", "title"};
 
-bool OnLoadingScreen(std::string_view name) {
+// What `ahead` made of one part of the art (the loading screen's or the rest), else drawn here.
+art::SpriteSheet Take(StartUpWork* ahead, bool loading) {
+    if (ahead) {
+        std::optional<art::SpriteSheet> sheet = loading ? ahead->TakeLoadingArt() : ahead->TakeArt();
+        if (sheet) return std::move(*sheet);
+    }
+    return art::BuildArt([loading](std::string_view name) {
+        return GameSprites::OnLoadingScreen(name) == loading;
+    });
+}
+} // namespace
+
+bool GameSprites::OnLoadingScreen(std::string_view name) {
     return std::find(kLoadingPictures.begin(), kLoadingPictures.end(), name) !=
            kLoadingPictures.end();
 }
 
-// Art being drawn on other threads, started by DrawAhead; taken by the next Build with textures.
-// The loading screen's two pictures come on their own, so that it can show before the rest.
-std::future<art::SpriteSheet>& LoadingAhead() {
-    static std::future<art::SpriteSheet> ahead;
-    return ahead;
-}
-std::future<art::SpriteSheet>& ArtAhead() {
-    static std::future<art::SpriteSheet> ahead;
-    return ahead;
-}
-
-art::SpriteSheet Take(std::future<art::SpriteSheet>& ahead, bool loading) {
-    if (ahead.valid()) return ahead.get();
-    return art::BuildArt(
-        [loading](std::string_view name) { return OnLoadingScreen(name) == loading; });
-}
-} // namespace
-
-void GameSprites::DrawAhead() {
-    if (!LoadingAhead().valid())
-        LoadingAhead() =
-            std::async(std::launch::async, [] { return art::BuildArt(OnLoadingScreen, 2); });
-    if (!ArtAhead().valid())
-        ArtAhead() = std::async(std::launch::async, [] {
-            engine::LowerThreadPriority();
-            return art::BuildArt([](std::string_view name) { return !OnLoadingScreen(name); });
-        });
-}
-
-GameSprites GameSprites::BuildLoading(engine::TextureStore& textures, float pixelsPerUnit) {
+GameSprites GameSprites::BuildLoading(engine::TextureStore& textures, float pixelsPerUnit,
+                                      StartUpWork* ahead) {
     GameSprites out;
-    art::SpriteSheet sheet = Take(LoadingAhead(), true);
+    art::SpriteSheet sheet = Take(ahead, true);
     for (auto& [name, image] : sheet.images)
         out._sprites[name] = textures.AddSprite(std::move(image), name, pixelsPerUnit);
     return out;
 }
 
-GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUnit) {
+GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUnit,
+                               StartUpWork* ahead) {
     GameSprites out;
     if (!textures) {
         // Nothing is ever drawn or captured: the names and sizes are all that is needed, and
@@ -74,12 +59,12 @@ GameSprites GameSprites::Build(engine::TextureStore* textures, float pixelsPerUn
             out._sprites[std::string(name)] = textures->WholeSprite(id, pixelsPerUnit);
     art::SpriteSheet sheet;
     if (out._sprites.size() == kLoadingPictures.size()) {
-        sheet = Take(ArtAhead(), false);
-    } else if (!ArtAhead().valid() && !LoadingAhead().valid()) {
+        sheet = Take(ahead, false);
+    } else if (!ahead || !ahead->ArtPending()) {
         sheet = art::BuildAllArt(); // nothing drawn ahead: one pass over all cores
     } else {
-        sheet = Take(ArtAhead(), false);
-        sheet.images.merge(Take(LoadingAhead(), true).images);
+        sheet = Take(ahead, false);
+        sheet.images.merge(Take(ahead, true).images);
     }
     for (auto& [name, image] : sheet.images)
         out._sprites[name] = textures->AddSprite(std::move(image), name, pixelsPerUnit);

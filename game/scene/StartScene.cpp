@@ -27,6 +27,7 @@
 #include "game/scene/PanelReadouts.h"
 #include "game/scene/ResultWindows.h"
 #include "game/scene/ScreenScaling.h"
+#include "game/scene/StartUpWork.h"
 #include "game/scene/UiKit.h"
 
 using namespace engine;
@@ -34,7 +35,7 @@ using namespace engine;
 namespace {
 
 void BuildAudio(Engine& e) {
-    const GameAudio& audio = GameAudio::Shared();
+    const GameAudio& audio = GameAudio::Shared(e.Service<StartUpWork>());
     Object* music = e.CreateObject("Music");
     music->AddComponent<AudioSource>();
     audio.AssignTo(*music->AddComponent<MusicBase>());
@@ -97,19 +98,14 @@ Object* BuildTutorial(Engine& e, const GameSprites& s, Object* canvas) {
 
 } // namespace
 
-void PrepareStartScene() {
-    GameSprites::DrawAhead();
-    GameAudio::SynthesizeAhead();
-}
-
 void BuildLoadingScreenFirst(Engine& e, TextureStore& textures) {
-    BuildLoadingScreen(e, GameSprites::BuildLoading(textures));
+    BuildLoadingScreen(e, GameSprites::BuildLoading(textures, 192.0f, e.Service<StartUpWork>()));
 }
 
 void BuildStartScene(Engine& e, TextureStore* textures) {
     Engine::Construction scope(e); // every field is set before the first hooks run
     // The scene's objects keep copies of the sprites they show; the table itself can go.
-    const GameSprites sprites = GameSprites::Build(textures);
+    const GameSprites sprites = GameSprites::Build(textures, 192.0f, e.Service<StartUpWork>());
     const GameSprites& s = sprites;
 
     Torvane::Main::App::MyApp* app = BuildApplication(e, s);

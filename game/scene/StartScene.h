@@ -7,13 +7,11 @@ class TextureStore;
 } // namespace engine
 
 /// Builds the whole start scene into the engine. `textures` may be null (a headless run without
-/// a renderer): the pictures then have no pixels, everything else is the same.
+/// a renderer): the pictures then have no pixels, everything else is the same. Art and sound
+/// made ahead by the engine's StartUpWork (InstallStartUpWork) are taken from there.
 void BuildStartScene(engine::Engine& engine, engine::TextureStore* textures);
 
-/// Starts making the scene's art and sound on other threads, so that BuildStartScene mostly
-/// finds them done: call it before the slow work that comes first (opening the window).
-void PrepareStartScene();
-/// Puts up the start scene's loading screen alone, with its two pictures (drawn ahead if
-/// PrepareStartScene ran): to draw it while the rest of the art is still being made. The next
-/// BuildStartScene with the same store takes it over.
+/// Puts up the start scene's loading screen alone, with its two pictures (drawn ahead if the
+/// engine has a started StartUpWork): to draw it while the rest of the art is still being made.
+/// The next BuildStartScene with the same store takes it over.
 void BuildLoadingScreenFirst(engine::Engine& engine, engine::TextureStore& textures);

@@ -115,13 +115,14 @@ std::vector<Song> MusicBank::Match3Songs() {
     return {Bounce(), Sprint()};
 }
 
-MusicBank MusicBank::Build() {
+MusicBank MusicBank::Build(std::stop_token stop) {
     MusicBank bank;
     Sequencer sequencer;
     for (const Song& song : MapSongs())
-        bank.MusicMap.push_back(sequencer.Render(song, kMapPeakDb));
+        if (!stop.stop_requested()) bank.MusicMap.push_back(sequencer.Render(song, kMapPeakDb));
     for (const Song& song : Match3Songs())
-        bank.MusicMatch3.push_back(sequencer.Render(song, kMatch3PeakDb));
+        if (!stop.stop_requested())
+            bank.MusicMatch3.push_back(sequencer.Render(song, kMatch3PeakDb));
     return bank;
 }
 

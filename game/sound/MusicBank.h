@@ -3,6 +3,7 @@
 // menus and livelier ones with drums for level play, ready for the music player's two lists.
 #include "game/sound/Sequencer.h"
 
+#include <stop_token>
 #include <vector>
 
 namespace sound {
@@ -14,8 +15,9 @@ struct MusicBank {
     /// The songs as written, before rendering.
     static std::vector<Song> MapSongs();
     static std::vector<Song> Match3Songs();
-    /// Renders every song (deterministic: the same samples every run).
-    static MusicBank Build();
+    /// Renders every song (deterministic: the same samples every run). Once `stop` is requested
+    /// no further song is begun (a bank to throw away).
+    static MusicBank Build(std::stop_token stop = {});
 };
 
 } // namespace sound

@@ -2,6 +2,7 @@
 
 #include "engine/render/TextureStore.h"
 #include "game/art/SpriteSheet.h"
+#include "game/scene/StartUpWork.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,9 +14,10 @@ namespace {
 TEST(GameSpritesTest, ArtDrawnAheadMatchesArtDrawnInPlaceAndIsTakenOnce) {
     engine::TextureStore inPlace, ahead, later;
     const GameSprites drawn = GameSprites::Build(&inPlace);
-    GameSprites::DrawAhead();
-    const GameSprites taken = GameSprites::Build(&ahead);
-    const GameSprites again = GameSprites::Build(&later);
+    StartUpWork work;
+    work.Start();
+    const GameSprites taken = GameSprites::Build(&ahead, 192.0f, &work);
+    const GameSprites again = GameSprites::Build(&later, 192.0f, &work);
 
     ASSERT_GT(inPlace.Count(), 40u);
     EXPECT_EQ(ahead.Count(), inPlace.Count());
@@ -46,11 +48,12 @@ TEST(GameSpritesTest, TheLoadingScreensPicturesComeFirstAndAreNotAddedTwice) {
     const GameSprites drawn = GameSprites::Build(&inPlace);
     for (const bool ahead : {true, false}) {
         SCOPED_TRACE(ahead ? "drawn ahead" : "drawn in place");
-        if (ahead) GameSprites::DrawAhead();
+        StartUpWork work;
+        if (ahead) work.Start();
         engine::TextureStore store;
-        const GameSprites loading = GameSprites::BuildLoading(store);
+        const GameSprites loading = GameSprites::BuildLoading(store, 192.0f, &work);
         EXPECT_EQ(store.Count(), 2u);
-        const GameSprites full = GameSprites::Build(&store);
+        const GameSprites full = GameSprites::Build(&store, 192.0f, &work);
         EXPECT_EQ(store.Count(), inPlace.Count());
         for (const char* name : {"menu_background", "title", "item_3", "window"}) {
             SCOPED_TRACE(name);
