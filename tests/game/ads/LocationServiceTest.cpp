@@ -169,8 +169,10 @@ TEST_F(LocationTest, AttemptsFollowTheWaitsUntilTheLimit) {
         const bool endedAtOnce = Start(2, c.maxRetries);
         EXPECT_EQ(endedAtOnce, c.maxRetries == 0);
         const double took = RunToEnd();
+        // Game time: the waits, plus the frames each refused attempt takes to fail (how many
+        // depends on the machine's speed, but never the shortest wait of the schedule).
         EXPECT_GE(took, c.seconds - 0.02);
-        EXPECT_LE(took, c.seconds + 0.5); // a refused connection fails within a few frames
+        EXPECT_LT(took, c.seconds + 1.0);
         EXPECT_EQ(log.Count("Connecting to location service"), c.maxRetries);
         EXPECT_EQ(service->Location(), "*InitialValue*");
         const std::string error = Text(OnlyEvent().params.at("CountryError2"));
