@@ -10,6 +10,7 @@ namespace {
 
 constexpr unsigned kGame = 1u << static_cast<int>(Command::Game);
 constexpr unsigned kDump = 1u << static_cast<int>(Command::LevelsDump);
+constexpr unsigned kCheck = 1u << static_cast<int>(Command::LevelsCheck);
 
 // Stores an option's value; on a bad value returns false with what was expected in `expected`.
 using Store = bool (*)(CommandLine&, const std::string& value, std::string& expected);
@@ -56,6 +57,16 @@ const Option kOptions[] = {
          c.seed = *n;
          return true;
      }},
+    {"--seed", "S",
+     "the level list a new game seeded S makes, and the seed of each level's boards "
+     "(default 1)",
+     kCheck,
+     [](CommandLine& c, const std::string& v, std::string& expected) {
+         const auto n = Whole(v, 1ULL << 62);
+         if (!n) return expected = "a number from 0 to 2^62", false;
+         c.seed = *n;
+         return true;
+     }},
     {"--screenshot", "FILE.png", "headless: write the last frame drawn as a PNG", kGame,
      [](CommandLine& c, const std::string& v, std::string&) { return c.screenshot = v, true; }},
     {"--stage", "NAME",
@@ -80,8 +91,40 @@ const Option kOptions[] = {
      [](CommandLine& c, const std::string& v, std::string&) { return c.dataDir = v, true; }},
     {"--file", "PATH", "one level list file", kDump,
      [](CommandLine& c, const std::string& v, std::string&) { return c.file = v, true; }},
+    {"--levels", "A-B", "the levels to play (default 1-500)", kCheck,
+     [](CommandLine& c, const std::string& v, std::string& expected) {
+         if (ParseLevelRange(v, c.checkFirst, c.checkLast)) return true;
+         return expected = "A or A-B, level numbers from 1", false;
+     }},
+    {"--jobs", "N", "worker processes (default: one per processor)", kCheck,
+     [](CommandLine& c, const std::string& v, std::string& expected) {
+         const auto n = Whole(v, 1024);
+         if (!n || *n == 0) return expected = "a count from 1 to 1024", false;
+         c.jobs = static_cast<int>(*n);
+         return true;
+     }},
+    {"--player", "best|casual|both",
+     "who plays: the best player, the casual one, or both "
+     "(default best)",
+     kCheck,
+     [](CommandLine& c, const std::string& v, std::string& expected) {
+         if (v == "best" || v == "casual") return c.players = {v}, true;
+         if (v == "both" || v == "best,casual") return c.players = {"best", "casual"}, true;
+         if (v == "casual,best") return c.players = {"best", "casual"}, true;
+         return expected = "best, casual or both", false;
+     }},
+    {"--runs", "K", "runs of each level, each on its own boards (default 1)", kCheck,
+     [](CommandLine& c, const std::string& v, std::string& expected) {
+         const auto n = Whole(v, 1000);
+         if (!n || *n == 0) return expected = "a count from 1 to 1000", false;
+         c.runs = static_cast<int>(*n);
+         return true;
+     }},
+    {"--out", "DIR", "where levels.csv and the charts go (default: the current folder)", kCheck,
+     [](CommandLine& c, const std::string& v, std::string&) { return c.out = v, true; }},
     {"--log", "", "write the game's log to stderr (a player build is silent without it)",
-     kGame | kDump, [](CommandLine& c, const std::string&, std::string&) { return c.log = true; }},
+     kGame | kDump | kCheck,
+     [](CommandLine& c, const std::string&, std::string&) { return c.log = true; }},
 };
 
 const Option* Find(std::string_view name, Command command) {
@@ -125,10 +168,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     std::size_t i = 0;
     if (!args.empty() && args[0] == "levels") {
-        if (args.size() < 2 || args[1] != "dump")
+        if (args.size() < 2 || (args[1] != "dump" && args[1] != "check"))
             return Refuse("unknown command \"levels " + (args.size() < 2 ? "" : args[1]) +
-                          "\" (there is \"levels dump\")");
-        line.command = Command::LevelsDump;
+                          "\" (there are \"levels dump\" and \"levels check\")");
+        line.command = args[1] == "dump" ? Command::LevelsDump : Command::LevelsCheck;
         i = 2;
     }
     for (; i < args.size(); ++i) {
@@ -164,11 +207,17 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
 std::string UsageText() {
     std::string text = "usage: glimmet" + Synopsis(Command::Game) + "\n" +
                        "       glimmet levels dump" + Synopsis(Command::LevelsDump) + "\n" +
+                       "       glimmet levels check" + Synopsis(Command::LevelsCheck) + "\n" +
                        "       glimmet --help\n\n" +
                        "The game in a window; with --headless, without one.\n";
     Describe(text, Command::Game);
     text += "\nglimmet levels dump: prints the level list, one JSON object per level and line; "
             "writes nothing.\n";
     Describe(text, Command::LevelsDump);
+    text += "\nglimmet levels check: the built-in player plays each level on its own, on a "
+            "temporary data folder (the player's is never touched); writes DIR/levels.csv and "
+            "the chart DIR/levels.png (with both players, levels-best.png and "
+            "levels-casual.png) and prints a summary.\n";
+    Describe(text, Command::LevelsCheck);
     return text;
 }

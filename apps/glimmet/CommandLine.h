@@ -8,9 +8,10 @@
 #include <vector>
 
 enum class Command {
-    Game,       // the game: in a window, or headless with --headless
-    LevelsDump, // glimmet levels dump: prints the level list
-    Help,       // --help: prints the usage, exits 0
+    Game,        // the game: in a window, or headless with --headless
+    LevelsDump,  // glimmet levels dump: prints the level list
+    LevelsCheck, // glimmet levels check: the built-in player plays every level, reports
+    Help,        // --help: prints the usage, exits 0
 };
 
 struct CommandLine {
@@ -25,6 +26,12 @@ struct CommandLine {
     std::string screenshot;
     std::string dataDir;
     std::string file;  // levels dump --file
+    // levels check
+    int checkFirst = 1, checkLast = 500;
+    int jobs = 0; // 0: one per processor
+    std::vector<std::string> players{"best"};
+    int runs = 1;
+    std::string out = ".";
     std::string stage; // headless: a staged moment to capture (a tool for looking at the looks)
     bool log = false;  // --log: the log on in a player build too
     int width = 0, height = 0; // --window-size; 0: the runner's own

@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "game/levels/LevelsDumpCommand.h"
 #include "game/player/AutoPlayer.h"
+#include "game/player/LevelsCheck.h"
 #include "game/scene/GameServices.h"
 #include "game/scene/StartScene.h"
 #include "game/scene/StartUpWork.h"
@@ -181,6 +182,20 @@ int main(int argc, char** argv) {
         return 0;
     case Command::LevelsDump:
         return RunLevelsDump(o.dataDir, o.file);
+    case Command::LevelsCheck: {
+        LevelsCheckOptions check;
+        check.first = o.checkFirst;
+        check.last = o.checkLast;
+        check.jobs = o.jobs;
+        check.players.clear();
+        for (const std::string& p : o.players)
+            check.players.push_back(p == "casual" ? PlayerStyle::Casual : PlayerStyle::Best);
+        check.runs = o.runs;
+        check.seed = o.seed.value_or(1);
+        check.out = o.out;
+        check.log = o.log;
+        return RunLevelsCheck(check);
+    }
     case Command::Game:
         break;
     }

@@ -25,6 +25,26 @@ namespace {
 // at the top of its arc, and a new one has no velocity on its first frame.
 constexpr int kQuietFramesNeeded = 3;
 
+// The casual player: a model of someone playing for fun who sees the short chains at a glance
+// and only now and then a long one. Its numbers are chosen, not measured on people.
+// From the start of one chain to the start of the next: a relaxed pace.
+constexpr float kCasualIntervalMin = 1.5f, kCasualIntervalMax = 2.5f; // seconds
+// Looking at a board that has just come to rest before acting on it.
+constexpr float kCasualReactionMin = 0.25f, kCasualReactionMax = 0.6f; // seconds
+// A finger going from item to item: about 0.13 s on each.
+constexpr int kCasualFramesPerItem = 8;
+// The chains such a player takes: 3 to 5 items, and now and then one of up to 9.
+constexpr int kCasualShortMin = 3, kCasualShortMax = 5;
+constexpr float kCasualLongChance = 0.15f;
+constexpr int kCasualLongMax = 9;
+// How hard it looks: a small search finds the obvious chains, not the best path through the
+// board.
+constexpr int kCasualLookExpansions = 1500;
+
+int Frames(float seconds) {
+    return static_cast<int>(seconds * 60.0f + 0.5f);
+}
+
 bool Shown(const engine::Ref<Object>& o) {
     return o && o->ActiveInHierarchy();
 }
@@ -51,6 +71,10 @@ bool IsUnder(const Object* o, const Object* root) {
 
 } // namespace
 
+const char* StyleName(PlayerStyle style) {
+    return style == PlayerStyle::Casual ? "casual" : "best";
+}
+
 std::string FormatResult(const LevelResult& r) {
     return "level=" + std::to_string(r.level) + " won=" + (r.won ? "true" : "false") +
            " score=" + std::to_string(r.score) + " stars=" + std::to_string(r.stars) +
@@ -59,6 +83,8 @@ std::string FormatResult(const LevelResult& r) {
 
 AutoPlayer::AutoPlayer(engine::Engine& engine, int first, int last, PlayerConfig config)
     : _engine(engine), _first(first), _last(last), _config(std::move(config)) {
+    _own.Seed(_config.seed);
+    if (_config.style == PlayerStyle::Casual) _config.framesPerItem = kCasualFramesPerItem;
     if (first < 1 || last < first) Fail("no levels to play");
 }
 
@@ -232,6 +258,9 @@ void AutoPlayer::DecideStarting() {
             _phase = Phase::Playing;
             _waiting = 0;
             _quietFrames = 0;
+            _try = {};
+            _nextChainFrame = 0;
+            _reactionFrames = -1;
             return DecidePlaying();
         }
     }
@@ -249,6 +278,9 @@ void AutoPlayer::DecidePlaying() {
         r.score = board->CurrentScore();
         r.stars = r.won ? board->CurrentStars() : 0;
         r.frames = static_cast<std::int64_t>(_engine.FrameCount()) - _levelStartFrame;
+        r.chains = _try.chains;
+        r.longestChain = _try.longestChain;
+        r.boostersMade = _try.boostersMade;
         _results.push_back(r);
         _attempt = r.won ? 0 : _attempt + 1;
         if (OnResult) OnResult(r);
@@ -269,7 +301,12 @@ void AutoPlayer::DecidePlaying() {
         return;
     }
     if (++_quietFrames < kQuietFramesNeeded) return;
-    const ChainPlan plan = FindBestChain(grid, _config.search);
+    ChainPlan plan;
+    if (_config.style == PlayerStyle::Casual) {
+        if (!CasualChain(grid, plan)) return;
+    } else {
+        plan = FindBestChain(grid, _config.search);
+    }
     if (plan.cells.empty()) return; // a board with no pair at all: wait for the clock
     // A chain cut by the clock scores nothing: start only one that ends in time.
     const int per = std::max(1, _config.framesPerItem);
@@ -289,7 +326,30 @@ void AutoPlayer::DecidePlaying() {
     }
     _actions.push_back({Action::Up, last.x, last.y});
     ++_chains;
+    ++_try.chains;
+    _try.longestChain = std::max(_try.longestChain, static_cast<int>(plan.cells.size()));
+    _try.boostersMade += ChainBooster(plan.cells.size()) != boosterItemTypes::None;
     _quietFrames = 0;
+    if (_config.style == PlayerStyle::Casual) {
+        const float interval = _own.Range(kCasualIntervalMin, kCasualIntervalMax);
+        _nextChainFrame = static_cast<std::int64_t>(_engine.FrameCount()) + Frames(interval);
+        _reactionFrames = -1;
+    }
+}
+
+bool AutoPlayer::CasualChain(const BoardGrid& grid, ChainPlan& plan) {
+    // The reaction counts from the board coming to rest (the quiet frames already waited).
+    if (_reactionFrames < 0)
+        _reactionFrames = Frames(_own.Range(kCasualReactionMin, kCasualReactionMax));
+    if (_quietFrames < kQuietFramesNeeded + _reactionFrames) return false;
+    if (static_cast<std::int64_t>(_engine.FrameCount()) < _nextChainFrame) return false;
+    SearchLimits look;
+    look.maxExpansions = kCasualLookExpansions;
+    look.maxLength = _own.Value() < kCasualLongChance
+                         ? kCasualLongMax
+                         : _own.Range(kCasualShortMin, kCasualShortMax + 1);
+    plan = FindBestChain(grid, look);
+    return true;
 }
 
 void AutoPlayer::DecideResult() {

@@ -3,6 +3,7 @@
 // physics) and plays a range of levels through pointer events only, as a person would: the
 // main menu's Play, the level pages, the level button, the tutorial press, chains drawn item by
 // item, the result window's buttons. It calls no game operation.
+#include "engine/core/Random.h"
 #include "game/board/ChainSearch.h"
 
 #include <cstdint>
@@ -23,12 +24,28 @@ struct LevelResult {
     int score = 0;
     int stars = 0;
     std::int64_t frames = 0; // from the press that starts the level to its result window
+    int chains = 0;          // chains drawn in this try
+    int longestChain = 0;    // items in the longest of them
+    int boostersMade = 0;    // chains long enough to leave a booster (6 items or more)
 };
 
 /// "level=7 won=true score=4890 stars=3 frames=3720"
 std::string FormatResult(const LevelResult& r);
 
+/// How the player chooses and draws its chains.
+enum class PlayerStyle {
+    Best,   // the highest-scoring chain the search finds, drawn as soon as the board settles
+    Casual, // short obvious chains at a relaxed pace (a model, see AutoPlayer.cpp)
+};
+
+/// "best" or "casual".
+const char* StyleName(PlayerStyle style);
+
 struct PlayerConfig {
+    PlayerStyle style = PlayerStyle::Best;
+    /// The casual player's own draws (pace, chain length); the game's random numbers are not
+    /// touched, so a seed's boards stay the same whichever player plays them.
+    std::uint64_t seed = 1;
     int framesPerItem = 1;      // frames the pointer rests on each chain item
     int resultWatchFrames = 90; // the result window is watched this long before its button
     int attemptsPerLevel = 3;   // a lost level is restarted until won or this many tries
@@ -69,6 +86,8 @@ private:
     void DecideMenus();
     void DecideStarting();
     void DecidePlaying();
+    /// The casual player's choice on a settled board; false while it waits.
+    bool CasualChain(const BoardGrid& grid, ChainPlan& plan);
     void DecideResult();
     void DecideLeaving();
     void Finish();
@@ -97,6 +116,10 @@ private:
     std::string _failure;
     std::vector<LevelResult> _results;
     int _chains = 0;
+    LevelResult _try; // chain figures of the try being played
+    engine::RandomSource _own;
+    std::int64_t _nextChainFrame = 0; // casual: not before this frame
+    int _reactionFrames = -1;         // casual: frames to wait once the board settles; -1: to draw
 };
 
 /// Steps the runner with the player until it finishes, the game quits or `maxFrames` have run

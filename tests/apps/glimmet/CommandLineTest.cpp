@@ -36,6 +36,12 @@ TEST(CommandLine, AMissingEmptyOrBadValueIsRefusedNamingTheOption) {
         {{"levels", "dump", "--headless"}, "unknown argument \"--headless\""},
         {{"levels", "dump", "--file", "a", "--data-dir", "b"}, "not both"},
         {{"levels"}, "unknown command"},
+        {{"levels", "check", "--jobs", "0"}, "--jobs needs a count"},
+        {{"levels", "check", "--runs", "0"}, "--runs needs a count"},
+        {{"levels", "check", "--player", "expert"}, "--player needs best, casual or both"},
+        {{"levels", "check", "--levels", "9-3"}, "--levels needs A or A-B"},
+        {{"levels", "check", "--autoplay", "1"}, "unknown argument \"--autoplay\""},
+        {{"levels", "check", "--data-dir", "d"}, "unknown argument \"--data-dir\""},
         {{"--file", "a"}, "unknown argument \"--file\""},
     };
     for (const Refused& c : cases) {
@@ -74,6 +80,25 @@ TEST(CommandLine, ValuesAreStoredForTheirCommand) {
     ASSERT_TRUE(dump.line) << dump.error;
     EXPECT_EQ(dump.line->command, Command::LevelsDump);
     EXPECT_EQ(dump.line->file, "f");
+
+    const ParsedCommandLine check =
+        ParseCommandLine({"levels", "check", "--levels", "5-9", "--jobs", "3", "--player", "both",
+                          "--runs", "2", "--seed", "4", "--out", "o"});
+    ASSERT_TRUE(check.line) << check.error;
+    EXPECT_EQ(check.line->command, Command::LevelsCheck);
+    EXPECT_EQ(check.line->checkFirst, 5);
+    EXPECT_EQ(check.line->checkLast, 9);
+    EXPECT_EQ(check.line->jobs, 3);
+    EXPECT_EQ(check.line->players, (std::vector<std::string>{"best", "casual"}));
+    EXPECT_EQ(check.line->runs, 2);
+    EXPECT_EQ(check.line->seed, 4u);
+    EXPECT_EQ(check.line->out, "o");
+    const ParsedCommandLine defaults = ParseCommandLine({"levels", "check"});
+    ASSERT_TRUE(defaults.line) << defaults.error;
+    EXPECT_EQ(defaults.line->checkFirst, 1);
+    EXPECT_EQ(defaults.line->checkLast, 500);
+    EXPECT_EQ(defaults.line->jobs, 0); // one per processor
+    EXPECT_EQ(defaults.line->players, std::vector<std::string>{"best"});
 }
 
 TEST(CommandLine, HelpWinsAndTheUsageCoversEveryCommandAndOption) {
