@@ -4,7 +4,7 @@ find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(box2d REQUIRED CONFIG)
 find_package(pugixml REQUIRED CONFIG)
 find_package(CURL REQUIRED)
-find_package(OpenSSL REQUIRED) # tests only: a local TLS server
+find_package(OpenSSL REQUIRED) # SHA-256 of saves; the tests' local TLS server
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(GTest REQUIRED)

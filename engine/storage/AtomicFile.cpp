@@ -24,6 +24,8 @@ int SystemOpen(const char* path, int flags, mode_t mode) {
 }
 const FileCalls kSystem{SystemOpen, ::write, ::fsync, ::close, ::link, ::rename, ::unlink, ::lstat};
 const FileCalls* calls = &kSystem;
+const ReadCalls kSystemReads{SystemOpen, ::read};
+const ReadCalls* reads = &kSystemReads;
 
 std::string ErrnoText(int err) {
     return std::generic_category().message(err);
@@ -56,7 +58,7 @@ fs::path TempNameFor(const fs::path& path) {
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {
-        fd = ::open(path, flags, mode);
+        fd = reads->open(path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -168,37 +170,28 @@ fs::path WriteSyncedTemp(const fs::path& path, std::string_view bytes, std::stri
 
 WriteResult WriteImpl(const fs::path& path, std::string_view bytes, const fs::path* backup);
 
-// Makes backup name the current bytes of path. Missing path: nothing to keep, not an error.
-bool KeepBackup(const fs::path& path, const fs::path& backup, std::string& error) {
-    if (!CreateFolders(FolderOf(backup), error)) return false;
-    fs::path linkTemp = TempNameFor(backup);
-    if (calls->link(path.c_str(), linkTemp.c_str()) == 0) {
-        if (calls->rename(linkTemp.c_str(), backup.c_str()) != 0) {
-            int err = errno;
-            calls->unlink(linkTemp.c_str());
-            error = "cannot rename backup into " + Quoted(backup) + ": " + ErrnoText(err);
-            return false;
-        }
-        if (FolderOf(backup).lexically_normal() != FolderOf(path).lexically_normal())
-            return SyncFolder(FolderOf(backup), error);
-        return true; // the caller syncs the shared folder after its own rename
-    }
-    int err = errno;
-    if (err == ENOENT) return true;
+// Makes a temp name beside backup hold the current bytes of path (a hard link, or a synced copy
+// where there are none). Empty when there is nothing to keep (no path) or it failed (error set).
+fs::path StageBackup(const fs::path& path, const fs::path& backup, std::string& error) {
+    if (!CreateFolders(FolderOf(backup), error)) return {};
+    fs::path staged = TempNameFor(backup);
+    if (calls->link(path.c_str(), staged.c_str()) == 0) return staged;
+    const int err = errno;
+    if (err == ENOENT) return {};
     if (err != EPERM && err != EXDEV && err != EMLINK && err != ENOTSUP) {
-        error = "cannot link backup " + Quoted(backup) + ": " + ErrnoText(err);
-        return false;
+        error = "cannot link backup " + Quoted(staged) + ": " + ErrnoText(err);
+        return {};
     }
     // No hard links here (or across devices): copy the old generation instead.
     std::string old;
     std::string readError;
     if (!ReadWholeFile(path, old, &readError)) {
         error = "cannot read old file for backup: " + readError;
-        return false;
+        return {};
     }
-    WriteResult copied = WriteImpl(backup, old, nullptr);
-    if (!copied.ok) error = "cannot copy backup: " + copied.error;
-    return copied.ok;
+    staged = WriteSyncedTemp(backup, old, error);
+    if (staged.empty()) error = "cannot copy backup: " + error;
+    return staged;
 }
 
 WriteResult WriteImpl(const fs::path& path, std::string_view bytes, const fs::path* backup) {
@@ -213,19 +206,32 @@ WriteResult WriteImpl(const fs::path& path, std::string_view bytes, const fs::pa
     fs::path temp = WriteSyncedTemp(path, bytes, error);
     if (temp.empty()) return Fail(error);
 
-    if (backup != nullptr && !KeepBackup(path, *backup, error)) {
-        calls->unlink(temp.c_str());
-        return Fail(error);
-    }
+    std::string backupError;
+    const fs::path staged =
+        backup != nullptr ? StageBackup(path, *backup, backupError) : fs::path();
     if (calls->rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         calls->unlink(temp.c_str());
+        // The old backup is still the generation before; the staged one must not replace it.
+        if (!staged.empty()) calls->unlink(staged.c_str());
         return Fail("cannot rename temp file over " + Quoted(path) + ": " + ErrnoText(err));
+    }
+    if (!staged.empty()) {
+        if (calls->rename(staged.c_str(), backup->c_str()) != 0)
+            backupError = "cannot rename backup into " + Quoted(*backup) + ": " + ErrnoText(errno);
+        // Also when the rename "worked" without moving anything: a backup that is a hard link
+        // of the same file leaves the staged name in place.
+        calls->unlink(staged.c_str());
+        if (backupError.empty() &&
+            FolderOf(*backup).lexically_normal() != folder.lexically_normal())
+            SyncFolder(FolderOf(*backup), backupError);
     }
     // The new bytes are in place now; without the folder sync the rename may not survive a power
     // cut, which the caller must hear about.
     if (!SyncFolder(folder, error)) return Fail("replaced " + Quoted(path) + " but " + error);
-    return WriteResult{true, {}};
+    WriteResult done{true, {}};
+    done.backupError = std::move(backupError);
+    return done;
 }
 
 } // namespace
@@ -237,6 +243,15 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_v
 WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 const std::filesystem::path& keepBackupAs) {
     return WriteImpl(path, bytes, &keepBackupAs);
+}
+
+WriteResult RemoveFileDurably(const std::filesystem::path& path) {
+    if (calls->unlink(path.c_str()) != 0 && errno != ENOENT)
+        return Fail("cannot remove " + Quoted(path) + ": " + ErrnoText(errno));
+    std::string error;
+    if (!SyncFolder(FolderOf(path), error))
+        return Fail("removed " + Quoted(path) + " but " + error);
+    return WriteResult{true, {}};
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
@@ -260,7 +275,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
     if (info.st_size > 0) data.reserve(static_cast<size_t>(info.st_size));
     char buffer[16384];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = reads->read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -277,8 +292,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
 
 ReadResult ReadFileBounded(const std::filesystem::path& path, std::string& out,
                            std::size_t maxBytes) {
-    auto fail = [&](ReadOutcome outcome, const std::string& what) {
-        return ReadResult{outcome, Quoted(path) + " " + what};
+    auto fail = [&](ReadOutcome outcome, const std::string& what, int err = 0) {
+        return ReadResult{outcome, Quoted(path) + " " + what, err};
     };
     // Non-blocking, so that a FIFO in the file's place cannot hang the open.
     const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -288,7 +303,7 @@ ReadResult ReadFileBounded(const std::filesystem::path& path, std::string& out,
         if (err == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
             return fail(ReadOutcome::Failed, "is a symbolic link; it is not followed");
         if (err == ENOENT) return fail(ReadOutcome::Missing, "does not exist");
-        return fail(ReadOutcome::Failed, "cannot be opened: " + ErrnoText(err));
+        return fail(ReadOutcome::Failed, "cannot be opened: " + ErrnoText(err), err);
     }
     struct Closer {
         int fd;
@@ -296,7 +311,7 @@ ReadResult ReadFileBounded(const std::filesystem::path& path, std::string& out,
     } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return fail(ReadOutcome::Failed, "cannot stat: " + ErrnoText(errno));
+        return fail(ReadOutcome::Failed, "cannot stat: " + ErrnoText(errno), errno);
     if (!S_ISREG(info.st_mode)) return fail(ReadOutcome::Failed, "is not a regular file");
     const auto limit = std::to_string(maxBytes);
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
@@ -312,10 +327,11 @@ ReadResult ReadFileBounded(const std::filesystem::path& path, std::string& out,
                 if (data.size() >= maxBytes + 1) break;
                 data.resize(std::min(maxBytes + 1, std::max<std::size_t>(data.size() * 2, 4096)));
             }
-            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            const ssize_t n = reads->read(fd, data.data() + got, data.size() - got);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                return fail(ReadOutcome::Failed, "cannot be read: " + ErrnoText(errno));
+                const int err = errno;
+                return fail(ReadOutcome::Failed, "cannot be read: " + ErrnoText(err), err);
             }
             if (n == 0) break;
             got += static_cast<std::size_t>(n);
@@ -332,6 +348,10 @@ ReadResult ReadFileBounded(const std::filesystem::path& path, std::string& out,
 
 void SetFileCallsForTesting(const FileCalls* testCalls) {
     calls = testCalls ? testCalls : &kSystem;
+}
+
+void SetReadCallsForTesting(const ReadCalls* testCalls) {
+    reads = testCalls ? testCalls : &kSystemReads;
 }
 
 int RemoveStaleTempFiles(const std::filesystem::path& path) {

@@ -11,6 +11,9 @@ namespace engine {
 struct WriteResult {
     bool ok = false;
     std::string error; ///< What failed and why (empty when ok).
+    /// Set when the bytes were written but the generation they replaced could not be kept as
+    /// the backup (ok stays true: the backup is a second copy, never a reason not to save).
+    std::string backupError;
 };
 
 /// Writes bytes crash-safely: temp file in the same folder, fsync it, rename over path, fsync the
@@ -23,11 +26,15 @@ struct WriteResult {
 WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 /// As above, and keeps the generation being replaced as keepBackupAs (hard link, or a copy where
-/// the file system has none) before the rename, so that after success keepBackupAs holds the old
-/// bytes. When path does not exist yet, an existing backup is left alone. Failing to make the
-/// backup fails the whole write (nothing is replaced).
+/// the file system has none), so that after success keepBackupAs holds the old bytes. When path
+/// does not exist yet, an existing backup is left alone. Keeping the backup is best effort: when
+/// it fails the new bytes still replace path and backupError says why. The old backup is only
+/// replaced once path holds the new bytes, so a failed write never costs the older generation.
 WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 const std::filesystem::path& keepBackupAs);
+
+/// Removes path (a missing one is fine) and syncs its folder, through the calls below.
+WriteResult RemoveFileDurably(const std::filesystem::path& path);
 
 /// Reads a whole file; false (and a message in *error if given) when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out,
@@ -43,6 +50,7 @@ enum class ReadOutcome {
 struct ReadResult {
     ReadOutcome outcome = ReadOutcome::Failed;
     std::string error; ///< why it is not Read
+    int err = 0;       ///< the system's error number behind a Failed read (0: not an errno)
 };
 
 /// Reads a regular file of at most maxBytes into out. Never reads through a symbolic link (a
@@ -70,5 +78,13 @@ struct FileCalls {
 };
 /// nullptr: the system's calls. Not for use while another thread writes.
 void SetFileCallsForTesting(const FileCalls* calls);
+
+/// The system calls ReadFileBounded makes, for tests that make reads fail.
+struct ReadCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* data, size_t size);
+};
+/// nullptr: the system's calls. Not for use while another thread reads.
+void SetReadCallsForTesting(const ReadCalls* calls);
 
 } // namespace engine

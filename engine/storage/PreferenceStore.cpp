@@ -7,7 +7,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <ctime>
 #include <system_error>
 
 namespace engine {
@@ -19,8 +18,6 @@ constexpr std::string_view kHeader = "glimmet-prefs\t";
 constexpr int kVersion = 1;
 constexpr std::string_view kEnd = "end\t";
 constexpr std::string_view kLogPrefix = "Preferences: ";
-// The store is a few hundred bytes; anything past this is not one, and is not read whole.
-constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
     std::array<uint32_t, 256> table{};
@@ -190,111 +187,32 @@ bool ParseEntry(std::string_view line, std::string& key, PreferenceStore::Value&
     return false;
 }
 
-std::string LocalTimeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    size_t n = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return std::string(text, n);
-}
-
-// A free name beside path: path.corrupt-<time>, then -2, -3... if that exists already.
-fs::path AsideName(const fs::path& path) {
-    const std::string base = path.string() + ".corrupt-" + LocalTimeStamp();
-    fs::path candidate = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)) && n < 1000; ++n)
-        candidate = base + "-" + std::to_string(n);
-    return candidate;
-}
-
-// Keeps a bad file's bytes under another name so that the next save cannot destroy them. False
-// when the file is still in place (then no save may replace it).
-bool MoveAside(const fs::path& path, std::string_view bytes, const std::string& reason) {
-    fs::path aside = AsideName(path);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    std::string how;
-    bool moved = !ec;
-    if (moved) {
-        how = "moved aside as '" + aside.string() + "'";
-    } else if (!bytes.empty() && WriteFileAtomically(aside, bytes).ok) {
-        how = "copied aside as '" + aside.string() + "' (could not move it: " + ec.message() + ")";
-        moved = true; // its bytes are safe: a save may replace it
-    } else {
-        how = "could not be kept aside (" + ec.message() + "); no save replaces it in this run";
-    }
-    Log::Error(std::string(kLogPrefix) + "file '" + path.string() + "' is damaged (" + reason +
-               "), " + how + "; its settings are not loaded");
-    return moved;
-}
-
 } // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path folder)
-    : _path(std::move(folder) / std::string(FileName)) {
-    RemoveStaleTempFiles(_path);
-    RemoveStaleTempFiles(BackupPath());
-    const LoadOutcome own = LoadFrom(_path, true);
-    if (own == LoadOutcome::Loaded) return;
-    // Only a file moved aside leaves a backup without the file.
-    if (own == LoadOutcome::Missing) {
-        if (LoadFrom(BackupPath(), false) != LoadOutcome::Loaded) return;
-        _dirty = true;
-        Log::Warning(std::string(kLogPrefix) + "'" + _path.string() + "' is missing; restored " +
-                     std::to_string(_entries.size()) + " settings from the backup");
+    : _file(std::move(folder) / std::string(FileName), std::string(kLogPrefix)) {
+    Entries parsed[2];
+    const DurableFile::Loaded loaded =
+        _file.Load([&parsed](std::string_view bytes, DurableFile::Which which) {
+            Verdict v;
+            if (Parse(bytes, parsed[static_cast<int>(which)], &v.problem))
+                v.kind = Verdict::Kind::Clean;
+            return v;
+        });
+    using From = DurableFile::Loaded::From;
+    if (loaded.from == From::Base) {
+        _entries = std::move(parsed[0]);
         return;
     }
+    if (loaded.fresh) return;
     _dirty = true; // the file does not hold what the store holds, whatever comes next
-    _fileClean = false;
-    if (LoadFrom(BackupPath(), false) == LoadOutcome::Loaded) {
+    if (loaded.from == From::Backup) {
+        _entries = std::move(parsed[1]);
         Log::Warning(std::string(kLogPrefix) + "restored " + std::to_string(_entries.size()) +
-                     " settings from the backup '" + BackupPath().string() + "'");
+                     " settings from the backup");
     } else {
         Log::Warning(std::string(kLogPrefix) + "starting with no settings");
     }
-}
-
-std::filesystem::path PreferenceStore::BackupPath() const {
-    fs::path backup = _path;
-    backup += ".bak";
-    return backup;
-}
-
-PreferenceStore::LoadOutcome PreferenceStore::LoadFrom(const fs::path& path,
-                                                       bool moveAsideIfCorrupt) {
-    std::string bytes;
-    std::string error;
-    const ReadResult read = ReadFileBounded(path, bytes, kMaxFileBytes);
-    switch (read.outcome) {
-    case ReadOutcome::Missing:
-        return LoadOutcome::Missing;
-    case ReadOutcome::Failed:
-        // Nothing is known of its bytes (an I/O error, a link, a folder): it may still hold the
-        // player's settings, so it stays, and no save of this run replaces it.
-        _savesOff = true;
-        Log::Error(std::string(kLogPrefix) + read.error +
-                   "; it is left as it is, and no save replaces it in this run");
-        return LoadOutcome::Failed;
-    case ReadOutcome::TooLarge:
-        error = read.error;
-        break;
-    case ReadOutcome::Read:
-        break;
-    }
-    Entries entries;
-    if (error.empty() && Parse(bytes, entries, &error)) {
-        _entries = std::move(entries);
-        return LoadOutcome::Loaded;
-    }
-    if (moveAsideIfCorrupt) {
-        if (!MoveAside(path, bytes, error)) _savesOff = true;
-    } else {
-        Log::Error(std::string(kLogPrefix) + "file '" + path.string() + "' is damaged too (" +
-                   error + ")");
-    }
-    return LoadOutcome::Failed;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
@@ -356,42 +274,42 @@ void PreferenceStore::DeleteAll() {
     _dirty = true;
 }
 
+bool PreferenceStore::SavesOffLogged() const {
+    if (!_file.SavesOff()) return false;
+    Log::Error(std::string(kLogPrefix) + "save failed: '" + FilePath().string() +
+               "' could not be read at start and is not replaced in this run");
+    return true;
+}
+
 bool PreferenceStore::Save() {
     if (!_dirty) return true;
-    if (_savesOff) {
-        Log::Error(std::string(kLogPrefix) + "save failed: '" + _path.string() +
-                   "' could not be read at start and is not replaced in this run");
-        return false;
-    }
-    // A damaged file (kept aside by now) never becomes the backup.
-    WriteResult result = _fileClean ? WriteFileAtomically(_path, Serialize(_entries), BackupPath())
-                                    : WriteFileAtomically(_path, Serialize(_entries));
+    if (SavesOffLogged()) return false;
+    const std::optional<DurableFile::PendingSave> save = _file.BeginSave(Serialize(_entries));
+    const WriteResult result = save ? save->Finish() : WriteResult{false, "saves are off"};
     if (!result.ok) {
         Log::Error(std::string(kLogPrefix) + "save failed: " + result.error);
         return false;
     }
     _dirty = false;
-    _fileClean = true;
     return true;
 }
 
 bool PreferenceStore::SaveVia(FileWriter& writer, std::function<void(bool written)> done) {
     if (_writeFailed->exchange(false)) _dirty = true;
     if (!_dirty) return true;
-    if (_savesOff) return Save(); // fails, and says why
-    const bool rotate = _fileClean;
+    if (SavesOffLogged()) return false;
+    std::optional<DurableFile::PendingSave> save = _file.BeginSave(Serialize(_entries));
+    if (!save) return false;
     _dirty = false;
-    _fileClean = true;
-    writer.Post(_path.string(), [path = _path, backup = BackupPath(), bytes = Serialize(_entries),
-                                 rotate, failed = _writeFailed, done = std::move(done)] {
-        const WriteResult result =
-            rotate ? WriteFileAtomically(path, bytes, backup) : WriteFileAtomically(path, bytes);
-        if (!result.ok) {
-            failed->store(true);
-            Log::Error(std::string(kLogPrefix) + "save failed: " + result.error);
-        }
-        if (done) done(result.ok);
-    });
+    writer.Post(FilePath().string(),
+                [save = std::move(*save), failed = _writeFailed, done = std::move(done)] {
+                    const WriteResult result = save.Finish();
+                    if (!result.ok) {
+                        failed->store(true);
+                        Log::Error(std::string(kLogPrefix) + "save failed: " + result.error);
+                    }
+                    if (done) done(result.ok);
+                });
     return true;
 }
 

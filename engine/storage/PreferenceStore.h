@@ -1,5 +1,7 @@
 #pragma once
 // The player's settings: a persistent store of ints, floats and strings under string keys.
+#include "engine/storage/DurableFile.h"
+
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -27,11 +29,10 @@ public:
     using Value = std::variant<int, float, std::string>;
     using Entries = std::map<std::string, Value, std::less<>>;
 
-    /// Loads folder/FileName; a missing file is an empty store. A file that cannot be parsed (or
-    /// is over 16 MiB) is logged, moved aside as FileName + ".corrupt-<local time>" (never
-    /// overwritten unseen), and the store falls back to the backup if that loads, else starts
-    /// empty. A file or backup that cannot be read (an I/O error, a symbolic link, not a file)
-    /// is left as it is, and every Save of this store fails rather than replace it.
+    /// Loads folder/FileName as a DurableFile (backup, check record, damage moved aside); a
+    /// missing file is an empty store. A file or backup that cannot be read (an I/O error, a
+    /// symbolic link, not a file) is left as it is, and every Save of this store fails rather
+    /// than replace it.
     explicit PreferenceStore(std::filesystem::path folder);
 
     /// A missing key, or one holding another type, gives defaultValue.
@@ -56,8 +57,8 @@ public:
     /// given, runs on the writer's side after the write, told whether it worked.
     bool SaveVia(FileWriter& writer, std::function<void(bool written)> done = {});
 
-    const std::filesystem::path& FilePath() const { return _path; }
-    std::filesystem::path BackupPath() const;
+    const std::filesystem::path& FilePath() const { return _file.BasePath(); }
+    std::filesystem::path BackupPath() const { return _file.BackupPath(); }
     const Entries& AllEntries() const { return _entries; }
 
     /// The file format on its own, for tests and fuzzing.
@@ -66,15 +67,12 @@ public:
     static bool Parse(std::string_view text, Entries& out, std::string* error = nullptr);
 
 private:
-    enum class LoadOutcome { Loaded, Missing, Failed };
-    LoadOutcome LoadFrom(const std::filesystem::path& path, bool moveAsideIfCorrupt);
     void Set(std::string_view key, Value value);
+    bool SavesOffLogged() const;
 
-    std::filesystem::path _path;
+    DurableFile _file;
     Entries _entries;
-    bool _dirty = false;    ///< The file does not hold _entries (changed, or the file was bad).
-    bool _fileClean = true; ///< The file on disk loaded (or was written): it may be the backup.
-    bool _savesOff = false; ///< The file or backup could not be read: never replace them.
+    bool _dirty = false; ///< The file does not hold _entries (changed, or the file was bad).
     /// Set by the writer when a handed-over save failed: the file may not hold _entries.
     std::shared_ptr<std::atomic<bool>> _writeFailed = std::make_shared<std::atomic<bool>>(false);
 };

@@ -2,12 +2,12 @@
 // The level list file: generates the 500 levels on the first run, reads them back on later runs
 // (extending a shorter list to 500), and writes the whole list after every won level.
 //
-// Saves are crash-safe: the list is serialised in memory, written to a temp file beside the
-// file, synced and renamed over it, and the generation it replaces is kept as "<file>.bak" when
-// it loaded cleanly. A file that is not as the game wrote it (LevelRules) gives way to a backup
-// that is; a damaged one is moved aside as "<file>.corrupt-<UTC time>", never overwritten. A
-// file that cannot be read (an I/O error, a symbolic link) is left alone: the run plays the
-// backup or a generated list and saves nothing.
+// The file is an engine::DurableFile: saved crash-safely with "<file>.bak" and a check record
+// beside it. A file that is not as the game wrote it (LevelRules, or not in the check record)
+// gives way to a backup that is; a damaged one is moved aside, never overwritten. A file that
+// cannot be read (an I/O error, a symbolic link) is left alone: the run plays the backup or a
+// generated list and saves nothing.
+#include "engine/storage/DurableFile.h"
 #include "game/levels/InlineVector.h"
 #include "game/levels/Map.h"
 
@@ -42,6 +42,8 @@ public:
                           std::function<void(bool written)> done = {});
 
     const std::string& Path() const { return _path; }
+    /// How far a list got: its won levels.
+    static long long Progress(const std::vector<Map>& list);
 
     /// The colours of one level: the pool 1..8 without the colours at three excluded positions
     /// (0 to 7), taken by a cursor that skips at most one excluded position per slot, then two
@@ -50,8 +52,8 @@ public:
 
 private:
     struct SaveJob {
-        std::string path, folder, bytes;
-        bool rotate; // keep the file being replaced as the backup
+        std::string path;
+        engine::DurableFile::PendingSave save;
         bool Run() const;
     };
     std::optional<SaveJob> PrepareSave(const std::vector<Map>* list);
@@ -59,7 +61,5 @@ private:
     std::vector<Map> GenerateDefaultListOfMaps(int firstLevelNumber, int lastLevelNumber);
 
     std::string _path;
-    std::string _folderName;
-    bool _fileClean = true; ///< the file on disk loaded cleanly or was written here
-    bool _savesOff = false; ///< the file or its backup could not be read: never replace them
+    engine::DurableFile _file;
 };

@@ -70,11 +70,14 @@ TEST(AtomicFile, FailuresAreReportedAndLeaveTheOldFile) {
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
 
-    // The backup name is taken by a folder that is not empty: nothing is replaced.
+    // The backup name is taken by a folder that is not empty: the file is still replaced, and
+    // the result says the backup was not kept.
     std::filesystem::create_directories(folder / "old.txt.bak/x");
     result = WriteFileAtomically(file, "new bytes", folder / "old.txt.bak");
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(Read(file), "old bytes");
+    EXPECT_TRUE(result.ok);
+    EXPECT_NE(result.backupError.find("old.txt.bak"), std::string::npos) << result.backupError;
+    EXPECT_EQ(Read(file), "new bytes");
+    ASSERT_TRUE(WriteFileAtomically(file, "old bytes").ok);
 
     // The disk "fills up" during the write (a file size limit works even for root).
     const int code = RunInChild([&] {

@@ -349,15 +349,34 @@ TEST_F(FileUtilsTest, BadColoursAndStarsAreRepairedNotFatal) {
     EXPECT_TRUE(Siblings(File(), ".corrupt-").empty());
 }
 
+TEST_F(FileUtilsTest, ABackupThatCannotBeKeptIsSaidOnceAndEveryWinStillSaved) {
+    FileUtils utils = Utils();
+    std::vector<Map> maps = utils.GetLevels();
+    fs::create_directories(File().string() + ".bak/blocker");
+    engine::LogCapture log;
+    for (int won = 1; won <= 3; ++won) {
+        maps[won - 1].Win = true;
+        maps[won - 1].Stars = 1;
+        maps[won - 1].HightScore = maps[won - 1].TargetScore;
+        maps[won].Locked = false;
+        utils.SaveAllLevels(maps);
+        EXPECT_TRUE(SameRecords(MapListCodec::Decode(Slurp(File())).maps, maps));
+    }
+    EXPECT_EQ(log.Count("the backup could not be kept"), 1);
+    EXPECT_FALSE(log.Contains("could not save"));
+    EXPECT_TRUE(fs::is_directory(File().string() + ".bak/blocker"));
+    EXPECT_TRUE(SameRecords(Utils().GetLevels(3), maps));
+}
+
 TEST_F(FileUtilsTest, AFailedSaveIsLoggedAndLeavesTheFile) {
     FileUtils utils = Utils();
     std::vector<Map> maps = utils.GetLevels();
-    const std::string before = Slurp(File());
-    // A folder where the backup goes makes the write fail before anything is replaced.
-    fs::create_directories(File().string() + ".bak/blocker");
+    // A folder that is not empty where the file goes: the rename over it fails.
+    fs::remove(File());
+    fs::create_directories(File() / "blocker");
     maps[0].Win = true;
     engine::LogCapture log;
     utils.SaveAllLevels(maps);
     EXPECT_TRUE(log.Contains("could not save"));
-    EXPECT_EQ(Slurp(File()), before);
+    EXPECT_TRUE(fs::is_directory(File() / "blocker"));
 }

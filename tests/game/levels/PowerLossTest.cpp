@@ -180,8 +180,15 @@ void Lay(const fs::path& folder, const std::map<std::string, std::string>& files
         std::ofstream(name, std::ios::binary) << bytes;
 }
 
+// A start after a clean cut that reports damage is a violation too: the check record must know
+// every generation a cut can leave.
+bool ReportsDamage(const engine::LogCapture& log) {
+    return log.Contains("damaged") || log.Contains("check record") || log.Contains("aside");
+}
+
 // A store on the simulated disk: saves generation k (true when acknowledged), and, on the real
-// folder the disk came back as, tells the generation it loads (-1: none of them).
+// folder the disk came back as, tells the generation it loads (-1: none of them, -3: it reported
+// damage).
 struct Store {
     fs::path folder;
     std::function<bool(int k)> save;
@@ -264,6 +271,7 @@ protected:
                 [this] {
                     engine::LogCapture quiet;
                     const auto maps = FileUtils("DataFile", "MapDataBrelo2.dat").GetLevels();
+                    if (ReportsDamage(quiet)) return -3;
                     for (std::size_t k = 0; k < _generations.size(); ++k)
                         if (SameRecords(maps, _generations[k])) return static_cast<int>(k);
                     return -1;
@@ -285,6 +293,7 @@ protected:
                 [folder] {
                     engine::LogCapture quiet;
                     const engine::PreferenceStore loaded(folder);
+                    if (ReportsDamage(quiet)) return -3;
                     const int k = loaded.GetInt("generation", -1);
                     return loaded.GetString("echo") == std::string(300, '.') + std::to_string(k)
                                ? k
@@ -301,9 +310,13 @@ protected:
 
 TEST_F(PowerLoss, EveryCutLeavesTheLastAcknowledgedGenerationOrTheNext) {
     int cuts = 0;
-    EXPECT_EQ(Violations(Fault::None, [this] { return LevelList(); }, &cuts), 0);
+    EXPECT_EQ(Violations(
+                  Fault::None, [this] { return LevelList(); }, &cuts),
+              0);
     EXPECT_GE(cuts, 3 * 8); // every step of three saves
-    EXPECT_EQ(Violations(Fault::None, [this] { return Preferences(); }, &cuts), 0);
+    EXPECT_EQ(Violations(
+                  Fault::None, [this] { return Preferences(); }, &cuts),
+              0);
     EXPECT_GE(cuts, 3 * 8);
 }
 
