@@ -128,9 +128,13 @@ TEST(CurlHttpClient, AConnectionThatIsNeverTakenUpEndsAtTheConnectTimeOut) {
     for (int fd : fillers)
         ::close(fd);
     ::close(listener);
-    // The connect time-out ended it, not the total one ("Operation timed out after ...").
-    EXPECT_NE(out.error.find("Failed to connect"), std::string::npos) << out.error;
-    EXPECT_NE(out.error.find("imeout"), std::string::npos) << out.error;
+    // The connect time-out ended it, not the total one ("Operation timed out after ..."):
+    // curl words it "Failed to connect ... Timeout was reached" or "Connection timed out".
+    EXPECT_NE(out.error.find("onnect"), std::string::npos) << out.error;
+    EXPECT_TRUE(out.error.find("imeout") != std::string::npos ||
+                out.error.find("imed out") != std::string::npos)
+        << out.error;
+    EXPECT_EQ(out.error.find("Operation"), std::string::npos) << out.error;
 }
 
 TEST(CurlHttpClient, FetchesOnlyHttpAndHttps) {
