@@ -1,6 +1,5 @@
 #include "engine/storage/FileWriter.h"
 
-#include <algorithm>
 #include <atomic>
 
 namespace engine {
@@ -25,20 +24,28 @@ FileWriter::~FileWriter() {
     _thread.join(); // the thread empties the queue before it ends
 }
 
-void FileWriter::Post(std::string key, Job job) {
+void FileWriter::Post(std::string key, Job job, Done done) {
     if (_mode == Mode::Inline) {
-        job();
+        const bool written = job();
+        if (done) done(written);
         return;
     }
     {
         std::lock_guard lock(_mutex);
-        const auto old = std::find_if(_queue.begin(), _queue.end(),
-                                      [&](const Entry& e) { return e.key == key; });
-        if (old != _queue.end()) {
-            _queue.erase(old);
+        // Only the last job may be superseded: replacing one further ahead would write the new
+        // bytes before jobs of other keys handed over earlier (a level list saved before the
+        // preferences of the same win), and moving it to the back would write the older
+        // bytes' changes after jobs handed over later.
+        if (!_queue.empty() && _queue.back().key == key) {
+            Entry& old = _queue.back();
+            old.job = std::move(job);
+            if (done) old.dones.push_back(std::move(done));
             ++_superseded;
+        } else {
+            Entry entry{std::move(key), std::move(job), {}};
+            if (done) entry.dones.push_back(std::move(done));
+            _queue.push_back(std::move(entry));
         }
-        _queue.push_back({std::move(key), std::move(job)});
     }
     _wake.notify_one();
 }
@@ -67,7 +74,9 @@ void FileWriter::Run() {
         _queue.pop_front();
         _running = true;
         lock.unlock();
-        entry.job();
+        const bool written = entry.job();
+        for (const Done& done : entry.dones)
+            done(written);
         entry = {}; // what the job holds goes before the writer reports it done
         lock.lock();
         _running = false;

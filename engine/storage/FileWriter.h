@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -17,7 +18,8 @@ public:
         Thread, ///< jobs run on the writer's thread
         Inline, ///< jobs run at once inside Post, on the caller's thread
     };
-    using Job = std::function<void()>;
+    using Job = std::function<bool()>;              ///< true when the write worked
+    using Done = std::function<void(bool written)>; ///< told how the write went
 
     explicit FileWriter(Mode mode = Mode::Thread);
     /// Runs every job handed over, then stops the thread.
@@ -25,9 +27,12 @@ public:
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    /// Hands a job over. A job of the same key that has not started yet is dropped: the new one
-    /// supersedes it and takes its turn after every job handed over before it.
-    void Post(std::string key, Job job);
+    /// Hands a job over. Jobs run in the order they were handed over, whatever their keys, so
+    /// that a file saved after another never lands before it. A job of the same key that is
+    /// last in the queue (not started, and nothing handed over since) is superseded: the new one
+    /// takes its place. done, if given, runs on the writer's side after the job, or after the
+    /// job that superseded it (told how that one went).
+    void Post(std::string key, Job job, Done done = {});
     /// Waits until every job handed over so far has run.
     void Flush();
     /// Jobs handed over and not yet run to their end (0 in Inline mode).
@@ -44,6 +49,7 @@ private:
     struct Entry {
         std::string key;
         Job job;
+        std::vector<Done> dones; // of this job and of those it superseded
     };
     void Run();
 

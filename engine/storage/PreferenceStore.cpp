@@ -301,15 +301,17 @@ bool PreferenceStore::SaveVia(FileWriter& writer, std::function<void(bool writte
     std::optional<DurableFile::PendingSave> save = _file.BeginSave(Serialize(_entries));
     if (!save) return false;
     _dirty = false;
-    writer.Post(FilePath().string(),
-                [save = std::move(*save), failed = _writeFailed, done = std::move(done)] {
-                    const WriteResult result = save.Finish();
-                    if (!result.ok) {
-                        failed->store(true);
-                        Log::Error(std::string(kLogPrefix) + "save failed: " + result.error);
-                    }
-                    if (done) done(result.ok);
-                });
+    writer.Post(
+        FilePath().string(),
+        [save = std::move(*save), failed = _writeFailed] {
+            const WriteResult result = save.Finish();
+            if (!result.ok) {
+                failed->store(true);
+                Log::Error(std::string(kLogPrefix) + "save failed: " + result.error);
+            }
+            return result.ok;
+        },
+        std::move(done));
     return true;
 }
 

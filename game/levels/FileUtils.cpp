@@ -127,10 +127,8 @@ void FileUtils::SaveAllLevels(const std::vector<Map>* ListOfMapsToSave) {
 void FileUtils::SaveAllLevelsVia(engine::FileWriter& writer, const std::vector<Map>& list,
                                  std::function<void(bool written)> done) {
     if (std::optional<SaveJob> job = PrepareSave(&list))
-        writer.Post(job->path, [job = std::move(*job), done = std::move(done)] {
-            const bool written = job.Run();
-            if (done) done(written);
-        });
+        writer.Post(
+            job->path, [job = std::move(*job)] { return job.Run(); }, std::move(done));
 }
 
 std::optional<FileUtils::SaveJob> FileUtils::PrepareSave(const std::vector<Map>* list) {

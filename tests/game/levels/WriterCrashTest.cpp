@@ -1,6 +1,6 @@
 // Saves handed to the file writer, then kill -9 at a random moment: each file holds a whole
 // generation, no older than the last one the writer finished and no newer than the last one
-// handed over.
+// handed over, and the preferences are never behind the level list saved after them.
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/storage/FileWriter.h"
@@ -123,6 +123,7 @@ TEST(WriterCrash, AHandedOverSaveIsWhollyThereOrAnEarlierFinishedOneIs) {
         ASSERT_TRUE(SameRecords(loaded, Generation(base, l))) << "the list is no one generation";
         EXPECT_TRUE(l >= done[1] && l <= handed[1])
             << "list " << l << ", finished " << done[1] << ", handed " << handed[1];
+        EXPECT_GE(p, l) << "the preferences are behind the list";
         EXPECT_FALSE(log.Contains("SaveAllLevels")); // nothing had to be rebuilt
         advanced += l != listOnDisk;
         prefsOnDisk = p;
