@@ -6,6 +6,7 @@
 #include "engine/render/ClipArea.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Png.h"
+#include "engine/render/XErrorWatch.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -36,6 +37,9 @@ struct Renderer::Scratch {
 };
 
 namespace {
+
+// Swaps after a change of the window's size before rectangles of the back buffer are shown.
+constexpr int kSettleSwaps = 2;
 
 SDL_Color ToSdl(Color c) {
     auto ch = [](float v) {
@@ -99,8 +103,11 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Engine& engine, SDL_Window* 
     r->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     r->_window = window;
     r->_vsync = vsync;
+    // An X error the server sends back (a present it refused) is logged, not fatal.
+    XErrorWatch::Install();
+    r->_xErrorsSeen = XErrorWatch::Count();
     // Copying part of the back buffer does not wait for the display: with vsync, swap.
-    if (!vsync) r->_subBuffer = SubBufferPresent::For(window, r->_device);
+    if (!vsync) r->StartSubBuffer();
     if (r->_subBuffer) Log::Info("renderer: changed rectangles shown without swapping buffers");
     SDL_AddEventWatch(&Renderer::WatchEvents, r.get());
     Log::Info(std::string("renderer: ") + (info.name ? info.name : "?") +
@@ -170,8 +177,44 @@ void Renderer::SetVSync(bool on) {
     if (!_device || _surface || on == _vsync) return;
     if (SDL_RenderSetVSync(_device, on ? 1 : 0) != 0) return;
     _vsync = on;
-    _subBuffer = on ? nullptr : SubBufferPresent::For(_window, _device);
+    if (on)
+        _subBuffer.reset();
+    else
+        StartSubBuffer();
     _shownValid = false;
+}
+
+void Renderer::StartSubBuffer() {
+    _subBuffer = SubBufferPresent::For(_window, _device);
+    _unshown.clear();
+    _subBufferWidth = OutputWidth();
+    _subBufferHeight = OutputHeight();
+    _settleFrames = 0;
+}
+
+void Renderer::CheckSubBuffer() {
+    if (!_subBuffer) return;
+    const std::uint64_t errors = XErrorWatch::Count();
+    if (errors != _xErrorsSeen) {
+        _xErrorsSeen = errors;
+        Log::Warning("renderer: after an X error, frames are presented whole from now on");
+        _subBuffer.reset();
+        _unshown.clear();
+        _settleFrames = 0;
+        _shownValid = false;
+        return;
+    }
+    // Mesa's software GL learns a window's new size only when buffers are swapped: a copy of
+    // rectangles before that reads the old buffer (a stale picture) or outside it (the server
+    // refuses it). So a frame or two are drawn whole and swapped first.
+    const int w = OutputWidth(), h = OutputHeight();
+    if (w != _subBufferWidth || h != _subBufferHeight) {
+        _subBufferWidth = w;
+        _subBufferHeight = h;
+        _settleFrames = kSettleSwaps + 1;
+    }
+    // Each drawn whole: a swap leaves the back buffer undefined.
+    if (_settleFrames > 0) _shownValid = false;
 }
 
 int Renderer::WatchEvents(void* self, SDL_Event* event) {
@@ -192,6 +235,7 @@ void Renderer::LateFrame() {
     }
     if (!BuildFrame()) return;
     if (_targetsLost.exchange(false)) _shownValid = false;
+    CheckSubBuffer();
     const bool canvas = !_subBuffer && EnsureCanvas();
     if (_shownValid && !_drawUnchanged && _background == _shownBackground &&
         _textures.Generation() == _shownTextures && _list.SameAs(_shown)) {
@@ -272,6 +316,7 @@ void Renderer::FlushCaptures() {
 
 void Renderer::RenderFrame() {
     if (!BuildFrame()) return;
+    CheckSubBuffer();
     PlanFrame();
     const bool canvas = !_subBuffer && EnsureCanvas();
     if (canvas) SDL_SetRenderTarget(_device, _canvas);
@@ -470,7 +515,14 @@ void Renderer::DrawRegion(const FramePlan& plan, RectI region, double& drawnArea
 
 void Renderer::Present() {
     if (!_device || !_window) return;
+    if (_subBuffer && _settleFrames > 1) {
+        --_settleFrames;
+        _unshown.clear();
+        SDL_RenderPresent(_device);
+        return;
+    }
     if (_subBuffer) {
+        if (_settleFrames > 0) --_settleFrames;
         SDL_RenderFlush(_device);
         for (const RectI& r : _unshown)
             _subBuffer->Show(r, OutputHeight());

@@ -129,6 +129,11 @@ private:
     void DrawRegion(const FramePlan& plan, RectI region, double& drawnArea);
     /// A window's picture texture of the output's size; false if there cannot be one.
     bool EnsureCanvas();
+    /// (Re)starts showing changed rectangles of the back buffer, if the window can.
+    void StartSubBuffer();
+    /// Before a frame is drawn: gives the back-buffer path up after an X error, and after a
+    /// change of size lets the GL driver take the new size before rectangles are shown again.
+    void CheckSubBuffer();
     /// The plan and list just drawn into the canvas are what it shows.
     void KeepAsShown();
     void FlushCaptures();
@@ -146,6 +151,11 @@ private:
     SDL_Texture* _canvas = nullptr; // a window's picture
     std::unique_ptr<SubBufferPresent> _subBuffer;
     std::vector<RectI> _unshown; // drawn, not yet presented (with _subBuffer)
+    // The output size the back buffer is known to have; frames still to be drawn whole after a
+    // change of it (all but the last presented by a swap); X errors already seen.
+    int _subBufferWidth = 0, _subBufferHeight = 0;
+    int _settleFrames = 0;
+    std::uint64_t _xErrorsSeen = 0;
     bool _vsync = false;
     bool _canvasFailed = false;
     std::atomic<bool> _targetsLost{false}; // set from SDL's event watch
