@@ -254,12 +254,13 @@ int WindowedRunner::Run() {
             dt = 1.0 / (rate > 0 ? rate : 60);
             first = false;
         }
+        if (_config.fixedStep > 0) dt = _config.fixedStep;
         if (_config.beforeFrame) _config.beforeFrame(*_engine);
         _engine->StepFrame(dt); // the renderer draws and presents in its LateFrame
         if (_config.afterFrame) _config.afterFrame(*_engine);
         if (_engine->QuitRequested()) break;
         _urlOpener.Reap();
-        _pacer.WaitForNextFrame();
+        if (_config.fixedStep <= 0) _pacer.WaitForNextFrame();
     }
     SendQuitOnce();
     return 0;

@@ -29,6 +29,9 @@ struct WindowConfig {
     std::function<void(Engine&)> beforeFrame;
     /// Called after each frame has been drawn and presented, before the wait for the next.
     std::function<void(Engine&)> afterFrame;
+    /// Above 0: every frame steps this many seconds and none waits for the clock, so that two
+    /// runs of the same input draw the same frames (window tests).
+    double fixedStep = 0;
 };
 
 /// How long each step of opening the window took, in milliseconds (zero until opened).
@@ -57,6 +60,8 @@ public:
     /// store comes with the renderer.
     Engine& GetEngine() { return *_engine; }
     Renderer* GetRenderer() { return _renderer.get(); }
+    /// The SDL window (nullptr until opened).
+    SDL_Window* Window() const { return _window; }
     /// Runs an installer now.
     void Install(const Installer& installer);
 
