@@ -23,8 +23,7 @@ void FramePacer::SetTargetRate(int framesPerSecond) {
     _rate = framesPerSecond;
 }
 
-double FramePacer::BeginFrame() {
-    const double now = NowSeconds();
+double FramePacer::BeginFrameAt(double now) {
     const double dt = _frameStart < 0 ? 0.0 : now - _frameStart;
     _frameStart = now;
     if (_rate > 0) {

@@ -10,7 +10,11 @@ public:
     void SetTargetRate(int framesPerSecond);
     int TargetRate() const { return _rate; }
     /// Marks the start of a frame and returns the seconds since the previous mark (0 at first).
-    double BeginFrame();
+    double BeginFrame() { return BeginFrameAt(NowSeconds()); }
+    /// The same with the time given (NowSeconds' clock): the schedule without its clock.
+    double BeginFrameAt(double now);
+    /// When the next frame is due (NowSeconds' clock); negative when there is no schedule.
+    double Deadline() const { return _deadline; }
     /// Sleeps until the next frame is due (no-op unpaced, or when already late).
     void WaitForNextFrame();
 
