@@ -267,6 +267,10 @@ void Engine::StepFrame(double dt) {
     assert(!_inFrame && "StepFrame is not re-entrant");
     _inFrame = true;
     dt = std::clamp(dt, 0.0, _config.maxFrameStep);
+    // A cover asked for during the last frame takes effect as a whole frame begins, so that no
+    // frame runs half of the scene.
+    _coveredNow = Resolve(_cover) != nullptr;
+    if (_coveredNow) dt = 0; // the game's clock stands still beneath it
     _deltaTime = static_cast<float>(dt);
     ++_frame;
     _time += dt;
@@ -284,7 +288,7 @@ void Engine::StepFrame(double dt) {
     }
 
     FramePass();
-    _scheduler.ResumeDue();
+    if (!_coveredNow) _scheduler.ResumeDue();
     for (System* s : systems)
         s->LateFrame();
     Flush();
@@ -315,6 +319,10 @@ void Engine::FirstFramePass() {
         if (c->_dead || c->_started) continue;
         if (DestroyPending(c)) continue;        // gone at this frame's flush: it never starts
         if (!c->IsActiveAndEnabled()) continue; // hidden meanwhile: queued again when shown
+        if (!RunsThisFrame(c)) { // held under a cover: it starts once the cover is lifted
+            QueueFirstFrame(c);
+            continue;
+        }
         c->_started = true;
         c->OnFirstFrame();
     }
@@ -334,7 +342,19 @@ bool Engine::DestroyPending(const Component* c) {
 void Engine::FramePass() {
     _snapshot = _framed;
     for (Component* c : _snapshot)
-        if (!c->_dead && c->_started && c->IsActiveAndEnabled()) c->OnFrame();
+        if (!c->_dead && c->_started && c->IsActiveAndEnabled() && RunsThisFrame(c)) c->OnFrame();
+}
+
+void Engine::SetCover(Object* cover) {
+    _cover = cover ? cover->Slot() : SlotId{};
+}
+
+bool Engine::RunsThisFrame(const Component* c) const {
+    if (!_coveredNow) return true;
+    const Entity* cover = Resolve(_cover);
+    for (const Object* o = c->_owner; o; o = o->_parent)
+        if (o == cover) return true;
+    return false;
 }
 
 void Engine::DestroyNow(Object* o) {

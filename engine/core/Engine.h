@@ -94,6 +94,11 @@ public:
     double RunningTime() const { return _time; }
     float DeltaTime() const { return _deltaTime; }
     bool InFrame() const { return _inFrame; }
+    /// Another screen covers the app, as a phone's full-screen ad does: from the next frame
+    /// until it is lifted (nullptr), only the components under `cover` run; the rest of the
+    /// scene, its routines, physics and the running time stand still. Rendering goes on.
+    void SetCover(Object* cover);
+    bool Covered() const { return _coveredNow; }
 
     // Application events, sent to every active component.
     void SendFocus(bool hasFocus);
@@ -169,6 +174,8 @@ private:
     /// Destroyed without delay: it goes at the end of this frame.
     static bool DestroyPending(const Component* c);
     void FramePass();
+    /// Whether the component runs this frame: always, unless a cover stands over the app.
+    bool RunsThisFrame(const Component* c) const;
     void Flush();
     void DestroyNow(Object* o);
     void DestroyComponentNow(Component* c);
@@ -213,6 +220,8 @@ private:
     double _fixedAccumulator = 0;
     float _deltaTime = 0;
     bool _inFrame = false;
+    SlotId _cover;            // the object that covers the app, as asked
+    bool _coveredNow = false; // this frame runs under the cover
     bool _quitRequested = false;
     bool _logWasEnabled;
     std::vector<std::string> _openedUrls;

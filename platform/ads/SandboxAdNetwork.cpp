@@ -65,6 +65,7 @@ SandboxAdNetwork::SandboxAdNetwork(engine::Engine& engine, SandboxConfig config)
 
 SandboxAdNetwork::~SandboxAdNetwork() {
     _life.reset(); // the ads that outlive the network call it no more
+    if (_showing) _engine->SetCover(nullptr);
     if (SandboxAdView* view = _view.Get()) {
         view->Detach();
         view->Owner().Destroy();
@@ -143,6 +144,20 @@ void SandboxAdNetwork::Record(std::string format, std::string adUnitId, const Ad
 void SandboxAdNetwork::Show(SandboxFullScreenAd* ad) {
     if (_showing && _showing != ad) _showing->Close(); // one full-screen ad at a time
     _showing = ad;
+    // As a phone's ad screen does: it takes the app's place at once, and the app hears of the
+    // lost focus as the ad opens, after the call that showed it has returned.
+    if (SandboxAdView* view = _view.Get()) _engine->SetCover(&view->Owner());
+    Post(_life, 0, [this] { SetAppFocus(false); });
+}
+
+void SandboxAdNetwork::SetAppFocus(bool hasFocus) {
+    // Taken while an ad shows, given back once none does; a show closed before its focus loss
+    // was delivered leaves the focus where it is.
+    const bool take = !hasFocus && !_focusTaken && _showing;
+    const bool giveBack = hasFocus && _focusTaken && !_showing;
+    if (!take && !giveBack) return;
+    _focusTaken = take;
+    _engine->SendFocus(hasFocus);
 }
 
 void SandboxAdNetwork::Forget(SandboxBanner* banner) {
@@ -150,7 +165,10 @@ void SandboxAdNetwork::Forget(SandboxBanner* banner) {
 }
 
 void SandboxAdNetwork::Forget(SandboxFullScreenAd* ad) {
-    if (_showing == ad) _showing = nullptr;
+    if (_showing != ad) return;
+    _showing = nullptr;
+    _engine->SetCover(nullptr);
+    Post(_life, 0, [this] { SetAppFocus(true); }); // before the closed event, as on a phone
 }
 
 void SandboxAdNetwork::Deliver() {

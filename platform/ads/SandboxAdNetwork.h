@@ -67,7 +67,9 @@ public:
     int InitializeCount() const { return _initializeCount; }
     const std::string& AppId() const { return _appId; }
     const std::vector<SandboxRequestRecord>& Requests() const { return _requests; }
-    /// An interstitial or rewarded video covers the screen.
+    /// An interstitial or rewarded video covers the screen. While it does, the game stands
+    /// still beneath it (Engine::SetCover) and has lost the focus, as under a phone's ad
+    /// screen; the back key closes the ad and reaches nothing else.
     bool FullScreenAdShowing() const { return _showing != nullptr; }
     /// The close button of the ad on show, as a person presses it.
     void CloseAd();
@@ -107,6 +109,8 @@ private:
     void Show(SandboxFullScreenAd* ad);
     void Forget(SandboxBanner* banner);
     void Forget(SandboxFullScreenAd* ad);
+    /// Tells the game it lost or regained the focus, once per show.
+    void SetAppFocus(bool hasFocus);
     /// The banner's height on a screen of this height, before the room limit.
     static float SmartHeight(int screenHeight);
 
@@ -118,6 +122,7 @@ private:
     std::vector<SandboxRequestRecord> _requests;
     std::vector<SandboxBanner*> _banners;
     SandboxFullScreenAd* _showing = nullptr;
+    bool _focusTaken = false;
     std::unique_ptr<SandboxRewarded> _rewarded;
     std::string _appId;
     int _initializeCount = 0;

@@ -80,6 +80,9 @@ void SandboxAdView::Build(SandboxAdNetwork& network) {
 void SandboxAdView::OnFrame() {
     if (!_network) return;
     _network->Deliver();
+    // The back key belongs to the ad screen while it is up, as on a phone: it closes the ad.
+    if (_network->FullScreenAdShowing() && Host().GetInput().KeyWentDown(Key::Escape))
+        _network->CloseAd();
     const float w = static_cast<float>(Host().ScreenWidth());
     const float h = static_cast<float>(Host().ScreenHeight());
     if (w > 0 && h > 0) Layout(w, h);

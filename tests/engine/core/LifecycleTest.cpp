@@ -177,6 +177,26 @@ TEST_F(LifecycleTest, DelayedDestroyHappensInTheFrameItsTimeHasPassed) {
     EXPECT_FALSE(r);
 }
 
+TEST_F(LifecycleTest, UnderACoverOnlyItsObjectsRunAndTheClockStandsStill) {
+    Object* cover = engine.CreateObject("cover");
+    auto* ad = cover->AddComponent<Probe>("ad", 100);
+    ad->onFrame = [this](Probe&) {
+        if (engine.FrameCount() == 3) engine.SetCover(nullptr); // lifted from the next frame
+    };
+    engine.CreateObject("game")->AddComponent<Probe>("game");
+    Step();
+    engine.SetCover(cover); // asked between frames: the next frame runs covered
+    events.clear();
+    const double before = engine.RunningTime();
+    Step(2);
+    engine.CreateObject("late")->AddComponent<Probe>("late"); // waits for its first frame
+    Step();
+    EXPECT_DOUBLE_EQ(engine.RunningTime(), before + 1.0 / 60); // frame 4 only
+    EXPECT_EQ(events, (std::vector<std::string>{"ad.frame@2", "ad.frame@3", "late.create@3",
+                                                "late.enable@3", "late.first@4", "game.frame@4",
+                                                "late.frame@4", "ad.frame@4"}));
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsOrDropsTheWorldPlacement) {
     Object* p = engine.CreateObject("p");
     p->SetLocalPosition({5, 5, 0});
