@@ -13,3 +13,10 @@ target_link_libraries(game_board_soak PRIVATE game GTest::gtest GTest::gtest_mai
 target_include_directories(game_board_soak PRIVATE ${PROJECT_SOURCE_DIR})
 add_test(NAME game_board_soak COMMAND game_board_soak)
 set_tests_properties(game_board_soak PROPERTIES LABELS soak TIMEOUT 1800)
+
+# Bit flips on the saved stores, with and without their check records.
+add_executable(game_storage_soak ${CMAKE_CURRENT_SOURCE_DIR}/soak/StorageSoak.cpp)
+target_link_libraries(game_storage_soak PRIVATE game GTest::gtest GTest::gtest_main)
+target_include_directories(game_storage_soak PRIVATE ${PROJECT_SOURCE_DIR})
+add_test(NAME game_storage_soak COMMAND game_storage_soak)
+set_tests_properties(game_storage_soak PROPERTIES LABELS soak TIMEOUT 1800)
