@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EnvNumber.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ClipArea.h"
@@ -65,8 +66,7 @@ SDL_BlendMode ToSdl(BlendMode b) {
 Renderer::Renderer(Engine& engine, FontSet fonts)
     : _engine(engine), _text(std::move(fonts)), _list(&_textures, &_text),
       _shown(&_textures, &_text), _scratch(std::make_unique<Scratch>()) {
-    const char* every = std::getenv("GLIMMET_DRAW_UNCHANGED");
-    _drawUnchanged = every && std::string_view(every) == "1";
+    _drawUnchanged = EnvInteger("GLIMMET_DRAW_UNCHANGED", 0, 0, 1) == 1;
 }
 
 std::unique_ptr<Renderer> Renderer::CreateOffscreen(Engine& engine, FontSet fonts) {

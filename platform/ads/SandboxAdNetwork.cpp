@@ -1,6 +1,7 @@
 #include "platform/ads/SandboxAdNetwork.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EnvNumber.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "platform/ads/SandboxAdView.h"
@@ -15,40 +16,11 @@
 
 namespace platform::ads {
 
-namespace {
-
-std::optional<double> EnvNumber(const char* name) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (errno || !end || *end || !std::isfinite(v)) {
-        engine::Log::Warning(std::string("[ads sandbox] ") + name + "=\"" + text +
-                             "\" is not a number; the default is used");
-        return std::nullopt;
-    }
-    return v;
-}
-
-} // namespace
-
 SandboxConfig SandboxConfig::FromEnvironment() {
     SandboxConfig c;
-    if (auto fill = EnvNumber("GLIMMET_ADS_FILL")) {
-        if (*fill >= 0 && *fill <= 1)
-            c.fill = *fill;
-        else
-            engine::Log::Warning("[ads sandbox] GLIMMET_ADS_FILL must be between 0 and 1; the "
-                                 "default is used");
-    }
-    if (auto ms = EnvNumber("GLIMMET_ADS_LATENCY_MS")) {
-        if (*ms >= 0 && *ms <= 600'000 && std::floor(*ms) == *ms)
-            c.latencyMs = static_cast<int>(*ms);
-        else
-            engine::Log::Warning("[ads sandbox] GLIMMET_ADS_LATENCY_MS must be a whole number "
-                                 "of milliseconds from 0 to 600000; the default is used");
-    }
+    c.fill = engine::EnvReal("GLIMMET_ADS_FILL", c.fill, 0.0, 1.0);
+    c.latencyMs =
+        static_cast<int>(engine::EnvInteger("GLIMMET_ADS_LATENCY_MS", c.latencyMs, 0, 600'000));
     return c;
 }
 

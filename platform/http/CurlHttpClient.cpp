@@ -1,6 +1,7 @@
 #include "platform/http/CurlHttpClient.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EnvNumber.h"
 
 #include <algorithm>
 #include <chrono>
@@ -139,14 +140,6 @@ private:
     char _errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-long PositiveEnv(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return (*end == '\0' && value > 0) ? value : fallback;
-}
-
 } // namespace
 
 CurlHttpClient::CurlHttpClient(HttpLimits limits) : _limits(limits) {
@@ -159,11 +152,15 @@ std::unique_ptr<HttpDownload> CurlHttpClient::Get(const std::string& url) {
 
 HttpLimits CurlHttpClient::LimitsFromEnvironment() {
     HttpLimits limits;
-    limits.connectTimeout = std::chrono::milliseconds(
-        PositiveEnv("GLIMMET_HTTP_CONNECT_TIMEOUT_MS", limits.connectTimeout.count()));
+    // An hour at most: past that a request is stuck, and larger values overflow clock sums.
+    constexpr long long kHourMs = 3'600'000;
+    limits.connectTimeout = std::chrono::milliseconds(engine::EnvInteger(
+        "GLIMMET_HTTP_CONNECT_TIMEOUT_MS", limits.connectTimeout.count(), 1, kHourMs));
     limits.totalTimeout = std::chrono::milliseconds(
-        PositiveEnv("GLIMMET_HTTP_TIMEOUT_MS", limits.totalTimeout.count()));
-    limits.pollWait = std::chrono::milliseconds(PositiveEnv("GLIMMET_HTTP_POLL_WAIT_MS", 0));
+        engine::EnvInteger("GLIMMET_HTTP_TIMEOUT_MS", limits.totalTimeout.count(), 1, kHourMs));
+    // A frame's wait: a minute at most.
+    limits.pollWait =
+        std::chrono::milliseconds(engine::EnvInteger("GLIMMET_HTTP_POLL_WAIT_MS", 0, 0, 60'000));
     return limits;
 }
 
