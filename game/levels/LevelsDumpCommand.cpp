@@ -2,13 +2,13 @@
 
 #include "engine/core/Paths.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/DurableFile.h"
 #include "game/levels/FileUtils.h"
 #include "game/levels/MapListCodec.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -90,14 +90,17 @@ int RunLevelsDump(const std::string& dataDir, const std::string& file) {
         path = FileUtils("DataFile", "MapDataBrelo2.dat").Path();
         if (!dataDir.empty()) engine::SetPersistentDataPath({});
     }
-    std::string bytes, error;
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    // Read as the game reads it: no link followed, nothing but a regular file (a FIFO would
+    // block the open), no more than a list can be.
+    std::string bytes;
+    const engine::ReadResult read =
+        engine::ReadFileBounded(path, bytes, engine::DurableFile::MaxBytes);
+    if (read.outcome == engine::ReadOutcome::Missing) {
         std::fprintf(stderr, "glimmet levels dump: no level list at %s\n", path.c_str());
         return 1;
     }
-    if (!engine::ReadWholeFile(path, bytes, &error)) {
-        std::fprintf(stderr, "glimmet levels dump: %s\n", error.c_str());
+    if (read.outcome != engine::ReadOutcome::Read) {
+        std::fprintf(stderr, "glimmet levels dump: refused: %s\n", read.error.c_str());
         return 1;
     }
     const MapListCodec::Decoded d = MapListCodec::Decode(bytes);

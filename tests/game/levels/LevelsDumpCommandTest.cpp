@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -87,4 +88,33 @@ TEST(LevelsDump, BadFilesFail) {
     EXPECT_EQ(DumpFile(junk.string()).code, 1);
     EXPECT_EQ(DumpFile(junk.string() + ".missing").code, 1);
     fs::remove(junk);
+}
+
+// What the game would not read is refused, and said so, at once: a FIFO would block the open.
+TEST(LevelsDump, AFifoALinkOrAFolderIsRefusedAndNamed) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("glimmet-refused-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    fs::copy_file(FixturePath("list500.nrbf"), dir / "list.dat");
+    fs::create_symlink(dir / "list.dat", dir / "link.dat");
+    ASSERT_EQ(::mkfifo((dir / "fifo.dat").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {{"fifo.dat", "is not a regular file"},
+                 {"link.dat", "is a symbolic link"},
+                 {"folder", "is not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const DumpRun run = DumpFile((dir / c.name).string());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_NE(err.find("refused"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    }
+    EXPECT_EQ(DumpFile((dir / "list.dat").string()).code, 0);
+    fs::remove_all(dir);
 }
