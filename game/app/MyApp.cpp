@@ -8,6 +8,8 @@
 #include "game/app/MainGame.h"
 #include "game/app/MySource.h"
 
+#include <limits>
+
 namespace Torvane::Main::App {
 
 using TorvaneSave::MySource;
@@ -81,7 +83,8 @@ void MyApp::CountLaunch() {
     if (*_isLaunchCounted) return;
     _isLaunchCounted = true;
     int count = engine::Prefs::GetInt(MySource::AppLaunchCounterKey, 0);
-    ++count;
+    // A count at the largest int stays there rather than overflow.
+    if (count < std::numeric_limits<int>::max()) ++count;
     _appLaunchCnt = count;
     engine::Prefs::SetInt(MySource::AppLaunchCounterKey, count);
     engine::Prefs::Save();
