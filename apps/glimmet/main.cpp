@@ -17,11 +17,17 @@
 #include "game/scene/StartUpWork.h"
 #include "platform/ads/SandboxAdNetwork.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -31,10 +37,38 @@ int ScreenshotFailed(const std::string& path) {
     return 1;
 }
 
-// A player gets fresh boards every run, and a fresh data directory its own levels; a given seed
-// replays one.
+// A player gets fresh boards every run, and a fresh data directory its own levels (also two
+// started within one clock tick); a given seed replays one.
 std::uint64_t Seed(const CommandLine& o) {
-    return o.seed ? *o.seed : static_cast<std::uint64_t>(std::time(nullptr));
+    if (o.seed) return *o.seed;
+    std::uint64_t seed = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    try {
+        std::random_device device;
+        seed ^= (static_cast<std::uint64_t>(device()) << 32 | device()) * 0x9E3779B97F4A7C15ull;
+    } catch (const std::exception&) {
+        // No entropy source here: the clock alone.
+    }
+    return seed;
+}
+
+// Why the data folder cannot hold the game's files, or nothing. A missing one is made when the
+// command writes (the game), and is just empty when it only reads (levels dump).
+std::string UnusableDataDir(const std::string& dir, bool writes) {
+    namespace fs = std::filesystem;
+    if (dir.empty()) return {};
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_directory(status)) return "is not a folder";
+        if (writes && ::access(dir.c_str(), W_OK | X_OK) != 0)
+            return std::string("is not writable: ") + std::strerror(errno);
+        return {};
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) return "cannot be used: " + ec.message();
+    if (!writes) return {};
+    fs::create_directories(dir, ec);
+    return ec ? "cannot be made: " + ec.message() : std::string();
 }
 
 void BuildScene(engine::Engine& e, engine::Renderer* renderer, bool demo) {
@@ -174,6 +208,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const CommandLine& o = *parsed.line;
+    if (o.command == Command::Game || o.command == Command::LevelsDump) {
+        const std::string problem = UnusableDataDir(o.dataDir, o.command == Command::Game);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "glimmet: --data-dir \"%s\" %s\n", o.dataDir.c_str(),
+                         problem.c_str());
+            return 2;
+        }
+    }
     // A player build is silent unless asked; the game's application object keeps it so.
     engine::Log::SetEnabled(engine::kDebugBuild || o.log);
     switch (o.command) {
