@@ -2,6 +2,8 @@
 // The tie between a Box2D body and the component that owns it; the body's user data points here.
 #include "engine/core/Math.h"
 
+#include <cstdint>
+
 class b2Body;
 
 namespace engine {
@@ -17,6 +19,11 @@ struct BodyLink {
     float syncedRotation = 0;
     /// The body's speed is cut back to this after every step; 0 for no limit.
     float maxSpeed = 0;
+    /// Early sleep: seconds the body has moved slower than the world's early-sleep speed while
+    /// awake, where it was after the last step, and the pass that last put it in a group.
+    float restTime = 0;
+    Vec2 lastPosition;
+    std::uint32_t groupMark = 0;
 };
 
 } // namespace engine

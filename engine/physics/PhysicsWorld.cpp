@@ -143,7 +143,9 @@ void PhysicsWorld::ReleaseAll() {
         LinkOf(b)->body = nullptr;
     }
     const b2Vec2 gravity = _world->GetGravity();
+    const bool continuous = _world->GetContinuousPhysics();
     _world = std::make_unique<b2World>(gravity);
+    _world->SetContinuousPhysics(continuous);
     _world->SetContactListener(_recorder.get());
     _contacts.clear();
     _dirty.clear();
@@ -296,6 +298,24 @@ void PhysicsWorld::Refilter(Collider2D& c) {
     c._fixture->SetFilterData(filter);
 }
 
+bool PhysicsWorld::ContinuousCollision() const {
+    return _world->GetContinuousPhysics();
+}
+
+void PhysicsWorld::SetContinuousCollision(bool on) {
+    _world->SetContinuousPhysics(on);
+}
+
+void PhysicsWorld::SetEarlySleep(float speed, float seconds) {
+    const bool valid = std::isfinite(speed) && std::isfinite(seconds) && speed >= 0 && seconds >= 0;
+    if (!valid) {
+        Log::Warning("physics: early sleep needs a speed and a time of 0 or more; kept as it was");
+        return;
+    }
+    _earlySleepSpeed = speed;
+    _earlySleepSeconds = seconds;
+}
+
 bool PhysicsWorld::LayersCollide(int a, int b) const {
     if (!ValidLayer(a) || !ValidLayer(b)) return false;
     return (_layerMasks[static_cast<std::size_t>(a)] >> b) & 1u;
@@ -363,7 +383,60 @@ void PhysicsWorld::FixedStep(float dt) {
     _world->Step(dt, kVelocityIterations, kPositionIterations);
     _stepping = false;
     WriteBackAfterStep();
+    if (_earlySleepSpeed > 0) SleepEarly(dt);
     DispatchContacts();
+}
+
+void PhysicsWorld::SleepEarly(float dt) {
+    constexpr float kAngularTolerance = 2.0f * kDegToRad; // Box2D's own
+    const float speed2 = _earlySleepSpeed * _earlySleepSpeed;
+    const float step = _earlySleepSpeed * dt;
+    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() == b2_staticBody) continue;
+        BodyLink& link = *LinkOf(b);
+        // The move over the step counts too: the position solver pushes bodies apart
+        // without giving them a velocity.
+        const b2Vec2 p = b->GetPosition();
+        const Vec2 moved{p.x - link.lastPosition.x, p.y - link.lastPosition.y};
+        link.lastPosition = {p.x, p.y};
+        const bool slow = b->GetLinearVelocity().LengthSquared() < speed2 &&
+                          moved.x * moved.x + moved.y * moved.y < step * step &&
+                          std::abs(b->GetAngularVelocity()) < kAngularTolerance;
+        link.restTime = b->IsAwake() && slow && b->IsSleepingAllowed() ? link.restTime + dt : 0;
+    }
+    // A group is what Box2D solves together: bodies joined by touching contacts, not through
+    // static bodies or sensors. It sleeps whole, or a sleeping part would be woken at once.
+    const std::uint32_t pass = ++_groupPass;
+    std::vector<b2Body*>& group = _group;
+    for (b2Body* seed = _world->GetBodyList(); seed; seed = seed->GetNext()) {
+        if (seed->GetType() == b2_staticBody || !seed->IsAwake()) continue;
+        if (LinkOf(seed)->groupMark == pass) continue;
+        group.clear();
+        group.push_back(seed);
+        LinkOf(seed)->groupMark = pass;
+        bool rested = true;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            b2Body* b = group[i];
+            rested = rested && LinkOf(b)->restTime >= _earlySleepSeconds;
+            for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) {
+                b2Contact* c = ce->contact;
+                if (!c->IsTouching() || !c->IsEnabled() || c->GetFixtureA()->IsSensor() ||
+                    c->GetFixtureB()->IsSensor())
+                    continue;
+                b2Body* other = ce->other;
+                if (other->GetType() == b2_staticBody) continue;
+                BodyLink& link = *LinkOf(other);
+                if (link.groupMark == pass) continue;
+                link.groupMark = pass;
+                group.push_back(other);
+            }
+        }
+        if (!rested) continue;
+        for (b2Body* b : group) {
+            b->SetAwake(false);
+            LinkOf(b)->restTime = 0;
+        }
+    }
 }
 
 void PhysicsWorld::SyncBeforeStep() {

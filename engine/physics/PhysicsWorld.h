@@ -61,6 +61,18 @@ public:
     Vec2 Gravity() const;
     void SetGravity(Vec2 gravity); // default (0, -9.81)
 
+    /// Continuous collision (Box2D's time of impact) keeps fast bodies from passing through
+    /// static shapes between two steps; on by default. Turn it off only where no body can: where
+    /// a speed cap keeps each step's move below the bodies' and the walls' thickness.
+    bool ContinuousCollision() const;
+    void SetContinuousCollision(bool on);
+
+    /// Early sleep: a group of touching bodies goes to sleep as soon as every one of them has
+    /// moved slower than `speed` (units per second, and no faster than 2 degrees a second) for
+    /// `seconds`, as Box2D's own rule does at 0.01 for 0.5 s. A speed of 0, the default, leaves
+    /// only Box2D's rule.
+    void SetEarlySleep(float speed, float seconds);
+
     /// Whether shapes on layers `a` and `b` collide (both ways: the rule is one for the pair).
     /// All pairs collide by default. Changing a pair applies from the next step to shapes already
     /// in the simulation: touching ones part without an event, newly allowed ones meet with one.
@@ -110,6 +122,8 @@ private:
     void ReleaseAll();
     void SyncBeforeStep();
     void WriteBackAfterStep();
+    /// Puts to sleep the groups of touching bodies that have all rested long enough.
+    void SleepEarly(float dt);
     void DispatchContacts();
 
     Engine* _engine = nullptr;
@@ -123,6 +137,10 @@ private:
     // Per layer (Collider2D::kLayerCount of them), the layers it collides with, a bit each.
     std::array<std::uint16_t, 16> _layerMasks;
     bool _stepping = false;
+    float _earlySleepSpeed = 0;
+    float _earlySleepSeconds = 0;
+    std::vector<b2Body*> _group; // SleepEarly's scratch
+    std::uint32_t _groupPass = 0;
 };
 
 } // namespace engine
