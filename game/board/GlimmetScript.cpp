@@ -44,10 +44,15 @@ GlimmetScript::GlimmetScript() : _localposx{-2.0f, -1.33f, -0.68f, 0.0f, 0.68f, 
 
 void GlimmetScript::OnCreate() {
     Instance = this;
-    if (auto* world = engine::PhysicsWorld::Of(Host()))
+    if (auto* world = engine::PhysicsWorld::Of(Host())) {
         for (int a = 0; a < Fruit::dimensionX; ++a)
             for (int b = a + 1; b < Fruit::dimensionX; ++b)
                 world->SetLayersCollide(ColumnLayer(a), ColumnLayer(b), false);
+        // No item can pass through anything between two steps: capped at kItemMaxFallSpeed
+        // (plus a step of gravity) one moves at most 0.44 a step, less than its own height and
+        // than the floor's; the walls are as thick and nothing pushes an item sideways.
+        world->SetContinuousCollision(false);
+    }
 }
 
 void GlimmetScript::OnDestroy() {
