@@ -221,8 +221,12 @@ Object* BuildBoard(Engine& e, const GameSprites& sprites, Object* panelTop) {
     AddStaticBox(e, walls, "Floor", {0, BoardLayout::kFloorLocalY - 0.5f}, {6.0f, 1.0f});
     // The walls reach far above the highest spawn point: a refill raised above items still
     // falling in its column must not come down on a wall's top corner and stay there.
-    AddStaticBox(e, walls, "Left", {-2.0f - 0.31f - 0.51f, 18.0f}, {1.0f, 44.0f});
-    AddStaticBox(e, walls, "Right", {2.02f + 0.31f + 0.51f, 18.0f}, {1.0f, 44.0f});
+    // They stand 0.25 clear of the edge columns' items, beyond the reach of Box2D's contact
+    // search (0.1 round each shape) and margin: nothing pushes an item sideways, so a wall
+    // within reach only added a contact to test, and to solve, for each of those items at
+    // every step.
+    AddStaticBox(e, walls, "Left", {-2.0f - 0.31f - 0.75f, 18.0f}, {1.0f, 44.0f});
+    AddStaticBox(e, walls, "Right", {2.02f + 0.31f + 0.75f, 18.0f}, {1.0f, 44.0f});
 
     Object* panel = panelTop ? panelTop : root;
     board->LevelCurrent = AddLabel(e, panel, "Level", {-380, 880}, 54);
