@@ -52,6 +52,10 @@ void GlimmetScript::OnCreate() {
         // (plus a step of gravity) one moves at most 0.44 a step, less than its own height and
         // than the floor's; the walls are as thick and nothing pushes an item sideways.
         world->SetContinuousCollision(false);
+        // A column at rest in its cells sleeps after a tenth of a second instead of being solved
+        // for another half: slower than 0.02 a second (0.0004 a step) for about five steps. A
+        // higher speed lets some sleep before they have settled back into their cells.
+        world->SetEarlySleep(0.02f, 0.1f);
     }
 }
 
