@@ -71,11 +71,11 @@ std::string UnusableDataDir(const std::string& dir, bool writes) {
     return ec ? "cannot be made: " + ec.message() : std::string();
 }
 
-void BuildScene(engine::Engine& e, engine::Renderer* renderer, bool demo) {
+void BuildScene(engine::Engine& e, engine::Renderer* renderer, bool demo, bool withAds = true) {
     if (demo)
         BuildDemoScene(e);
     else
-        BuildStartScene(e, renderer ? &renderer->Textures() : nullptr);
+        BuildStartScene(e, renderer ? &renderer->Textures() : nullptr, withAds);
 }
 
 int RunHeadless(const CommandLine& o) {
@@ -137,7 +137,7 @@ int RunAutoplayHeadless(const CommandLine& o) {
                          InstallGameServices(o.dataDir)};
     engine::HeadlessRunner runner(config);
     if (!o.screenshot.empty() && !runner.GetRenderer()) return ScreenshotFailed(o.screenshot);
-    BuildScene(runner.GetEngine(), runner.GetRenderer(), false);
+    BuildScene(runner.GetEngine(), runner.GetRenderer(), false, false);
     AutoPlayer player(runner.GetEngine(), o.autoFirst, o.autoLast);
     player.OnResult = PrintResult;
     if (o.framesGiven) {
@@ -184,7 +184,7 @@ int RunWindowed(const CommandLine& o) {
     runner.GetRenderer()->RenderFrame();
     runner.GetRenderer()->Present();
     probe.FirstPicturePresented(o.demo ? "plain frame" : "loading screen");
-    BuildScene(runner.GetEngine(), runner.GetRenderer(), o.demo);
+    BuildScene(runner.GetEngine(), runner.GetRenderer(), o.demo, o.autoFirst == 0);
     probe.SceneBuilt();
     if (o.autoFirst > 0) {
         PlayerConfig pc;

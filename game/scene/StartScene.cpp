@@ -102,7 +102,7 @@ void BuildLoadingScreenFirst(Engine& e, TextureStore& textures) {
     BuildLoadingScreen(e, GameSprites::BuildLoading(textures, 192.0f, e.Service<StartUpWork>()));
 }
 
-void BuildStartScene(Engine& e, TextureStore* textures) {
+void BuildStartScene(Engine& e, TextureStore* textures, bool withAds) {
     Engine::Construction scope(e); // every field is set before the first hooks run
     // The scene's objects keep copies of the sprites they show; the table itself can go.
     const GameSprites sprites = GameSprites::Build(textures, 192.0f, e.Service<StartUpWork>());
@@ -203,7 +203,7 @@ void BuildStartScene(Engine& e, TextureStore* textures) {
     Object* privacy = ui::Window(e, s, canvasObject, "MenuPrivacy", {940, 1200}, "Privacy/Title");
     ui::Label(e, privacy, "Text", "Privacy/Text", {0, 250}, {820, 380}, 46);
     god->MenuPrivacy = privacy;
-    BuildAds(e, s, canvasObject, *god, privacy, game->FindChild("Board Panel"));
+    if (withAds) BuildAds(e, s, canvasObject, *god, privacy, game->FindChild("Board Panel"));
 
     // Pause.
     Object* pause = ui::Window(e, s, canvasObject, "MenuPause", {800, 800}, "Pause/Title");

@@ -8,8 +8,10 @@ class TextureStore;
 
 /// Builds the whole start scene into the engine. `textures` may be null (a headless run without
 /// a renderer): the pictures then have no pixels, everything else is the same. Art and sound
-/// made ahead by the engine's StartUpWork (InstallStartUpWork) are taken from there.
-void BuildStartScene(engine::Engine& engine, engine::TextureStore* textures);
+/// made ahead by the engine's StartUpWork (InstallStartUpWork) are taken from there. Without
+/// ads (the built-in player) there is no ads manager, consent window or ad settings panel:
+/// nothing asks for consent, looks the country up or counts interstitials.
+void BuildStartScene(engine::Engine& engine, engine::TextureStore* textures, bool withAds = true);
 
 /// Puts up the start scene's loading screen alone, with its two pictures (drawn ahead if the
 /// engine has a started StartUpWork): to draw it while the rest of the art is still being made.
