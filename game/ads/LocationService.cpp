@@ -165,12 +165,14 @@ engine::Routine LocationService::GetIpCountry(int serviceNumber, int maxRetries)
         co_await Attempt(serviceNumber, url, maxRetries);
     }
 
-    std::string error = _locationErrorNoError + _failure;
+    // A service that echoes the request puts the key into what it calls the country, and a
+    // failure's message may quote the reply: both are masked before they leave.
+    const std::string error = Redacted(_locationErrorNoError + _failure);
+    const std::string location = Redacted(_location);
     const std::string n = std::to_string(serviceNumber);
-    engine::Log::Info(Tag + " Country" + n + "=" + _location + "; chars=" +
+    engine::Log::Info(Tag + " Country" + n + "=" + location + "; chars=" +
                       std::to_string(Utf16Length(_location)) + "; CountryError" + n + "=" + error);
-    platform::Analytics::CustomEvent(Tag,
-                                     {{"Country" + n, _location}, {"CountryError" + n, error}});
+    platform::Analytics::CustomEvent(Tag, {{"Country" + n, location}, {"CountryError" + n, error}});
     _isWorking = false;
 }
 
@@ -210,8 +212,8 @@ engine::Routine LocationService::Attempt(int serviceNumber, std::string url, int
         if (Utf16Length(*country) != 2) throw std::runtime_error(_locationErrorIsNo2Chars);
         throw std::runtime_error(_locationErrorIsXX);
     } catch (const std::exception& e) {
-        engine::Log::Exception(e);
-        _failure = e.what();
+        _failure = Redacted(e.what());
+        engine::Log::Exception(std::runtime_error(_failure));
     }
 }
 

@@ -3,13 +3,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/app/MyApp.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/http/CurlHttpClient.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -263,6 +268,52 @@ TEST_F(LocationTest, TheAccessKeyIsNeverLoggedNorReported) {
         EXPECT_EQ(line.text.find(kKey), std::string::npos) << line.text;
     for (const auto& [name, value] : OnlyEvent().params)
         EXPECT_EQ(Text(value).find(kKey), std::string::npos) << name;
+}
+
+// The key travels in service 3's request only; a service that echoes the request line, as the
+// country or as a reply that is not even XML, hands it back.
+TEST_F(LocationTest, AServiceThatEchoesTheRequestLeaksNoKeyToTheLogOrTheAnalyticsFile) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("glimmet-echo-" + std::to_string(::getpid()) + ".jsonl");
+    std::filesystem::remove(file);
+    for (bool asCountry : {true, false}) {
+        SCOPED_TRACE(asCountry ? "echoed as the country" : "echoed as the reply");
+        LoopbackServer server([asCountry](LoopbackServer&, int fd, const std::string& request) {
+            const std::string line = request.substr(0, request.find('\r'));
+            std::string escaped; // the request line as XML text
+            for (char c : line)
+                escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
+            const std::string body =
+                asCountry ? "<result><country_code>" + escaped + "</country_code></result>" : line;
+            LoopbackServer::Send(
+                fd, LoopbackServer::Head(200, "OK",
+                                         "Content-Length: " + std::to_string(body.size()) +
+                                             "\r\nConnection: close\r\n") +
+                        body);
+        });
+        PointAt(server.Base());
+        log.Clear();
+        {
+            platform::JsonLinesAnalytics sink(file);
+            platform::Analytics::SetCurrent(&sink);
+            Start(3, 1);
+            RunToEnd();
+            platform::Analytics::SetCurrent(&events);
+        }
+        ASSERT_EQ(server.RequestCount(), 1);
+        EXPECT_NE(server.Requests()[0].find(kKey), std::string::npos);
+        EXPECT_TRUE(log.Contains("/check?access_key=***&output=xml"));
+        for (const engine::LogLine& line : log.Lines())
+            EXPECT_EQ(line.text.find(kKey), std::string::npos) << line.text;
+    }
+    std::ifstream in(file);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_NE(written.str().find("\"Country3\": \"GET /check?access_key=***&output=xml"),
+              std::string::npos)
+        << written.str();
+    EXPECT_EQ(written.str().find(kKey), std::string::npos) << written.str();
+    std::filesystem::remove(file);
 }
 
 TEST_F(LocationTest, WithoutAKeyServiceThreeIsNotAsked) {
