@@ -61,6 +61,36 @@ SDL_BlendMode ToSdl(BlendMode b) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// SDL's software renderer draws two triangles that make an upright rectangle as a rectangle of
+// whole pixels, cutting its position and size down: an edge at 719.99 loses the last column. GL
+// covers the pixels whose centres are inside. Putting such rectangles' edges on the nearest
+// pixel boundary gives the software picture the same pixels. Triangles pair as SDL pairs them.
+void SnapUprightQuads(std::vector<SDL_Vertex>& v) {
+    const std::size_t triangles = v.size() / 3;
+    for (std::size_t t = 0; t + 1 < triangles;) {
+        SDL_Vertex* q = v.data() + t * 3;
+        float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
+        for (int i = 1; i < 6; ++i) {
+            x0 = std::min(x0, q[i].position.x), x1 = std::max(x1, q[i].position.x);
+            y0 = std::min(y0, q[i].position.y), y1 = std::max(y1, q[i].position.y);
+        }
+        bool upright = x1 > x0 && y1 > y0;
+        for (int i = 0; i < 6 && upright; ++i)
+            upright = (q[i].position.x == x0 || q[i].position.x == x1) &&
+                      (q[i].position.y == y0 || q[i].position.y == y1);
+        if (!upright) {
+            ++t;
+            continue;
+        }
+        auto snap = [](float e) { return std::floor(e + 0.5f); };
+        for (int i = 0; i < 6; ++i) {
+            q[i].position.x = snap(q[i].position.x);
+            q[i].position.y = snap(q[i].position.y);
+        }
+        t += 2;
+    }
+}
+
 } // namespace
 
 Renderer::Renderer(Engine& engine, FontSet fonts)
@@ -418,6 +448,7 @@ void Renderer::DrawRegion(const FramePlan& plan, RectI region, double& drawnArea
             SDL_SetTextureBlendMode(tex, ToSdl(blend));
         else
             SDL_SetRenderDrawBlendMode(_device, ToSdl(blend));
+        if (_software) SnapUprightQuads(out);
         SDL_RenderGeometry(_device, tex, out.data(), int(out.size()), nullptr, 0);
         ++_stats.drawCalls;
         _stats.triangles += out.size() / 3;
