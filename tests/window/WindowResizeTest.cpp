@@ -196,14 +196,19 @@ protected:
         __lsan::ScopedDisabler driverAllocations;
 #endif
         constexpr int kAfter = 12; // frames between a resize and its picture
-        std::vector<int> shots;
+        // The picture after each frame with resizes, against the last size of that frame.
+        std::map<int, Size> last;
         for (const Resize& r : resizes)
-            shots.push_back(r.frame + kAfter);
+            last[r.frame] = r.to;
+        std::vector<int> shots;
+        for (const auto& [frame, size] : last)
+            shots.push_back(frame + kAfter);
         const std::uint64_t errors = engine::XErrorWatch::Count();
         const std::map<int, Image> resized = RunWindow(open, resizes, shots, playLevel);
         EXPECT_EQ(engine::XErrorWatch::Count(), errors) << "the X server refused a request";
         ASSERT_EQ(resized.size(), shots.size()) << "the window did not run to its last picture";
-        for (const Resize& r : resizes) {
+        for (const auto& [frame, size] : last) {
+            const Resize r{frame, size};
             const int shot = r.frame + kAfter;
             const std::map<int, Image> opened = RunWindow(r.to, {}, {shot}, playLevel);
             ASSERT_EQ(opened.size(), 1u) << r.to.Text();
@@ -229,7 +234,11 @@ TEST_F(WindowResizeTest, TheMenuAfterEachResizeIsTheMenuOfAWindowOpenedAtThatSiz
            {150, {1080, 2340}},
            {180, {1200, 700}},
            {210, {1080, 1920}},
-           {240, {540, 960}}},
+           {240, {540, 960}},
+           // Asked for one size, given another in the same moment (as a window manager that
+           // keeps a window on the screen does): laid out for the size it got.
+           {270, {1080, 1920}},
+           {270, {970, 1680}}},
           false);
 }
 
