@@ -64,8 +64,10 @@ private:
             ::dup2(null, 1);
             ::dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
+            // -noreset: the server would reset when its last client goes, between two runs,
+            // and refuse the next one meanwhile.
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2400x2400x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+                     "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -132,7 +134,10 @@ std::map<int, Image> RunWindow(Size open, const std::vector<Resize>& resizes,
     for (int f : shots)
         last = std::max(last, f);
     XOutside outside(VirtualDisplay::Get().Name());
-    if (!outside.Connected()) return pictures;
+    if (!outside.Connected()) {
+        ADD_FAILURE() << "no connection to the X server " << VirtualDisplay::Get().Name();
+        return pictures;
+    }
     {
         engine::WindowConfig config;
         config.width = open.w;
@@ -160,8 +165,14 @@ std::map<int, Image> RunWindow(Size open, const std::vector<Resize>& resizes,
             if (frame >= last) e.Quit();
         };
         engine::WindowedRunner runner(config);
-        if (!runner.Open()) return pictures;
-        if (!XOutside::Native(runner.Window(), window, own)) return pictures;
+        if (!runner.Open()) {
+            ADD_FAILURE() << "the window did not open at " << open.Text();
+            return pictures;
+        }
+        if (!XOutside::Native(runner.Window(), window, own)) {
+            ADD_FAILURE() << "the window is not an X window";
+            return pictures;
+        }
         // Wholly on the screen, whatever size it grows to: only what shows can be read back.
         outside.Move(window, 0, 0);
         BuildStartScene(runner.GetEngine(), &runner.GetRenderer()->Textures());
@@ -171,6 +182,7 @@ std::map<int, Image> RunWindow(Size open, const std::vector<Resize>& resizes,
             player = std::make_unique<AutoPlayer>(runner.GetEngine(), 1, 1, pc);
         }
         runner.Run();
+        if (frame < last) ADD_FAILURE() << "the game stopped at frame " << frame;
     }
     std::filesystem::remove_all(data);
     return pictures;
