@@ -35,7 +35,7 @@ bool AudioSource::IsPlaying() const {
     return m && m->IsPlaying(MixerKey());
 }
 
-void AudioSource::PlayOneShot(const ClipPtr& clip, float volumeScale) {
+void AudioSource::PlayOneShot(const ClipPtr& clip, float volumeScale, float pan) {
     if (!clip) {
         Log::Warning("AudioSource on \"" + Owner().Name() + "\": PlayOneShot without a clip");
         return;
@@ -45,7 +45,7 @@ void AudioSource::PlayOneShot(const ClipPtr& clip, float volumeScale) {
                      "\": PlayOneShot on an inactive source");
         return;
     }
-    if (Mixer* m = Output()) m->PlayOneShot(MixerKey(), clip, _volume, std::max(0.0f, volumeScale));
+    if (Mixer* m = Output()) m->PlayOneShot(MixerKey(), clip, _volume, std::max(0.0f, volumeScale), pan);
 }
 
 void AudioSource::OnEnable() {

@@ -30,8 +30,9 @@ public:
     void Stop();
     /// Whether the clip (not a one-shot) still sounds.
     bool IsPlaying() const;
-    /// Plays a clip once over the current sound, at Volume() * volumeScale.
-    void PlayOneShot(const ClipPtr& clip, float volumeScale = 1.0f);
+    /// Plays a clip once over the current sound, at Volume() * volumeScale, placed at `pan`
+    /// (-1 left, 0 middle, 1 right).
+    void PlayOneShot(const ClipPtr& clip, float volumeScale = 1.0f, float pan = 0.0f);
 
 protected:
     void OnEnable() override;

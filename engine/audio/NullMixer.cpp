@@ -79,10 +79,10 @@ void NullMixer::Play(SourceKey source, const ClipPtr& clip, float volume, bool l
 }
 
 void NullMixer::PlayOneShot(SourceKey source, const ClipPtr& clip, float volume,
-                            float volumeScale) {
+                            float volumeScale, float pan) {
     if (!clip) return;
     const Record r{clip,  source, volume * volumeScale, volumeScale,
-                   false, true,   ClockFrame(),         ClockTime()};
+                   false, true,   ClockFrame(),         ClockTime(), pan};
     Remember(r);
     if (Voice* voice = FreeVoice()) *voice = Voice{r, Now() + Seconds(*clip), ++_sequence, true};
 }

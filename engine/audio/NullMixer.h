@@ -23,6 +23,7 @@ public:
         bool oneShot = false;
         std::uint64_t frame = 0; ///< the engine's frame count when it started
         double time = 0;         ///< game time when it started
+        float pan = 0;           ///< a one-shot's place in the stereo field
         const std::string& ClipName() const { return clip->Name(); }
     };
 
@@ -33,8 +34,8 @@ public:
                        std::size_t maxVoices = 256);
 
     void Play(SourceKey source, const ClipPtr& clip, float volume, bool loop) override;
-    void PlayOneShot(SourceKey source, const ClipPtr& clip, float volume,
-                     float volumeScale) override;
+    void PlayOneShot(SourceKey source, const ClipPtr& clip, float volume, float volumeScale,
+                     float pan = 0.0f) override;
     void Stop(SourceKey source) override;
     /// A main clip that does not loop stops playing once its length of game time has passed.
     bool IsPlaying(SourceKey source) const override;

@@ -27,6 +27,7 @@ struct SdlMixer::Voice {
     SourceKey source = 0;
     float volume = 1;
     float scale = 1;
+    float left = 1, right = 1; // the pan's gains on a stereo device
     std::uint64_t sequence = 0;
     bool loop = false;
     bool oneShot = false;
@@ -100,6 +101,9 @@ void SdlMixer::Mix(std::int16_t* out, int samples) {
             if (!v->Playing()) continue;
             const AudioClip::Samples& data = *v->buffer;
             const float gain = Gain(v->volume * v->scale) * kScale;
+            // Interleaved stereo: even samples are left, odd ones right (the device's frames
+            // start at the stream's start, and a voice's position is always whole frames).
+            const bool panned = _outputChannels == 2 && (v->left != 1 || v->right != 1);
             std::size_t i = 0;
             while (i < n) {
                 if (v->position >= data.size()) {
@@ -108,8 +112,14 @@ void SdlMixer::Mix(std::int16_t* out, int samples) {
                 }
                 const std::size_t run = std::min(n - i, data.size() - v->position);
                 const std::int16_t* src = data.data() + v->position;
-                for (std::size_t k = 0; k < run; ++k)
-                    _sum[i + k] += static_cast<float>(src[k]) * gain;
+                if (panned) {
+                    const float side[2] = {gain * v->left, gain * v->right};
+                    for (std::size_t k = 0; k < run; ++k)
+                        _sum[i + k] += static_cast<float>(src[k]) * side[(i + k) & 1];
+                } else {
+                    for (std::size_t k = 0; k < run; ++k)
+                        _sum[i + k] += static_cast<float>(src[k]) * gain;
+                }
                 i += run;
                 v->position += run;
             }
@@ -149,7 +159,7 @@ int SdlMixer::FreeVoice() {
 }
 
 void SdlMixer::Start(int index, SourceKey source, const ClipPtr& clip, float volume, float scale,
-                     bool loop, bool oneShot) {
+                     bool loop, bool oneShot, float pan) {
     Voice& v = *_voices[static_cast<std::size_t>(index)];
     v.buffer.reset();
     if (!clip || clip->Empty()) return;
@@ -162,6 +172,9 @@ void SdlMixer::Start(int index, SourceKey source, const ClipPtr& clip, float vol
     v.scale = scale;
     v.loop = loop;
     v.oneShot = oneShot;
+    pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    v.left = std::min(1.0f, 1.0f - pan);
+    v.right = std::min(1.0f, 1.0f + pan);
     v.sequence = ++_sequence;
 }
 
@@ -179,12 +192,13 @@ void SdlMixer::Play(SourceKey source, const ClipPtr& clip, float volume, bool lo
     if (index >= 0) Start(index, source, clip, volume, 1.0f, loop, false);
 }
 
-void SdlMixer::PlayOneShot(SourceKey source, const ClipPtr& clip, float volume, float volumeScale) {
+void SdlMixer::PlayOneShot(SourceKey source, const ClipPtr& clip, float volume, float volumeScale,
+                           float pan) {
     if (!clip) return;
     clip->ConvertedTo(_frequency, _outputChannels);
     std::lock_guard<std::mutex> hold(_lock);
     const int index = FreeVoice();
-    if (index >= 0) Start(index, source, clip, volume, volumeScale, false, true);
+    if (index >= 0) Start(index, source, clip, volume, volumeScale, false, true, pan);
 }
 
 void SdlMixer::Stop(SourceKey source) {

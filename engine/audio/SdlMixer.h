@@ -24,8 +24,8 @@ public:
     SdlMixer& operator=(const SdlMixer&) = delete;
 
     void Play(SourceKey source, const ClipPtr& clip, float volume, bool loop) override;
-    void PlayOneShot(SourceKey source, const ClipPtr& clip, float volume,
-                     float volumeScale) override;
+    void PlayOneShot(SourceKey source, const ClipPtr& clip, float volume, float volumeScale,
+                     float pan = 0.0f) override;
     void Stop(SourceKey source) override;
     bool IsPlaying(SourceKey source) const override;
     void SetVolume(SourceKey source, float volume) override;
@@ -44,7 +44,7 @@ private:
     /// A voice to start a sound on: a silent one, a new one, or the oldest one-shot's.
     int FreeVoice();
     void Start(int index, SourceKey source, const ClipPtr& clip, float volume, float scale,
-               bool loop, bool oneShot);
+               bool loop, bool oneShot, float pan = 0.0f);
     /// The audio thread's work: the voices summed into `out` (16-bit, interleaved).
     void Mix(std::int16_t* out, int samples);
     static void MixCallback(void* self, unsigned char* stream, int bytes);

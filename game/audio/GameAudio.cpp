@@ -14,15 +14,15 @@
 
 namespace {
 
-engine::ClipPtr MakeClip(std::string name, const sound::Pcm& pcm) {
-    return engine::AudioClip::FromPcm(std::move(name), pcm.samples, pcm.sampleRate, 1);
+engine::ClipPtr MakeClip(std::string name, const sound::Pcm& pcm, int channels = 1) {
+    return engine::AudioClip::FromPcm(std::move(name), pcm.samples, pcm.sampleRate, channels);
 }
 
 std::vector<engine::ClipPtr> MakeTracks(const std::vector<sound::Track>& tracks) {
     std::vector<engine::ClipPtr> out;
     out.reserve(tracks.size());
     for (const sound::Track& t : tracks)
-        out.push_back(MakeClip(t.name, t.pcm));
+        out.push_back(MakeClip(t.name, t.pcm, sound::Track::kChannels));
     return out;
 }
 

@@ -34,23 +34,25 @@ void SoundBase::SoundVolume(float value) {
     engine::Prefs::Save();
 }
 
-void SoundBase::PlayOneShot(const engine::ClipPtr& newAudioClip, bool useLimit) {
+void SoundBase::PlayOneShot(const engine::ClipPtr& newAudioClip, bool useLimit, float pan) {
     if (useLimit && _numOfSounds >= _maxSounds) return;
     ++_numOfSounds;
-    if (engine::AudioSource* source = _soundsAudioSource.Get()) source->PlayOneShot(newAudioClip);
+    if (engine::AudioSource* source = _soundsAudioSource.Get())
+        source->PlayOneShot(newAudioClip, 1.0f, pan);
 }
 
-void SoundBase::Play(engine::ClipPtr SoundClips::*slot, bool useLimit) {
-    if (SoundBase* player = Instance.Get()) player->PlayOneShot(player->*slot, useLimit);
+void SoundBase::Play(engine::ClipPtr SoundClips::*slot, bool useLimit, float pan) {
+    if (SoundBase* player = Instance.Get()) player->PlayOneShot(player->*slot, useLimit, pan);
 }
 
-void SoundBase::PlayAny(std::vector<engine::ClipPtr> SoundClips::*slot, bool useLimit) {
+void SoundBase::PlayAny(std::vector<engine::ClipPtr> SoundClips::*slot, bool useLimit,
+                        float pan) {
     SoundBase* player = Instance.Get();
     if (!player) return;
     const std::vector<engine::ClipPtr>& clips = player->*slot;
     if (clips.empty()) return;
     const int i = engine::Random::Range(0, static_cast<int>(clips.size()));
-    player->PlayOneShot(clips[static_cast<std::size_t>(i)], useLimit);
+    player->PlayOneShot(clips[static_cast<std::size_t>(i)], useLimit, pan);
 }
 
 void SoundBase::SetVolume(float newVolume) {

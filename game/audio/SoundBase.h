@@ -18,13 +18,15 @@ public:
     static engine::Ref<SoundBase> Instance;
 
     /// Plays a clip once over whatever plays. A limited sound is dropped while the count of
-    /// recent sounds is at the limit; every sound played raises the count.
-    void PlayOneShot(const engine::ClipPtr& newAudioClip, bool useLimit);
+    /// recent sounds is at the limit; every sound played raises the count. `pan` places it in
+    /// the stereo field (-1 left, 0 middle, 1 right): an item's sound comes from its column.
+    void PlayOneShot(const engine::ClipPtr& newAudioClip, bool useLimit, float pan = 0.0f);
     /// Plays a clip slot of the live player once; nothing when there is no player.
-    static void Play(engine::ClipPtr SoundClips::*slot, bool useLimit);
+    static void Play(engine::ClipPtr SoundClips::*slot, bool useLimit, float pan = 0.0f);
     /// Plays a random entry of a list slot of the live player. The random draw is made only when
     /// there is a player and the list has an entry.
-    static void PlayAny(std::vector<engine::ClipPtr> SoundClips::*slot, bool useLimit);
+    static void PlayAny(std::vector<engine::ClipPtr> SoundClips::*slot, bool useLimit,
+                        float pan = 0.0f);
     /// Sets the effects channel's volume and stores it.
     void SetVolume(float newVolume);
     float SoundVolume() const { return _soundVolume; }

@@ -42,7 +42,7 @@ void Fruit::OnFirstFrame() {
 }
 
 void Fruit::OnCollision(const engine::Collision&) {
-    SoundBase::PlayAny(&SoundClips::drop, true);
+    SoundBase::PlayAny(&SoundClips::drop, true, SoundPan());
 }
 
 void Fruit::DestroyFruit() {
@@ -60,15 +60,15 @@ void Fruit::DestroyFruit() {
         switch (ItemType) {
         case boosterItemTypes::StripeHorizontal:
         case boosterItemTypes::StripeVertical:
-            SoundBase::Play(&SoundClips::strippedExplosion, false);
+            SoundBase::Play(&SoundClips::strippedExplosion, false, SoundPan());
             DestroyStripe(this);
             break;
         case boosterItemTypes::Bomb:
-            SoundBase::Play(&SoundClips::destroyPackage, false);
+            SoundBase::Play(&SoundClips::destroyPackage, false, SoundPan());
             DestroyBomb(this);
             break;
         case boosterItemTypes::Cross:
-            SoundBase::Play(&SoundClips::strippedExplosion, false);
+            SoundBase::Play(&SoundClips::strippedExplosion, false, SoundPan());
             DestroyCross(this);
             break;
         default:
@@ -77,7 +77,7 @@ void Fruit::DestroyFruit() {
         return;
     }
     // The ice breaks; the item stays as an ordinary one of the same colour.
-    SoundBase::Play(&SoundClips::block_destroy, false);
+    SoundBase::Play(&SoundClips::block_destroy, false, SoundPan());
     if (PlaceOfIce && PlaceOfIce->ChildCount() > 0) PlaceOfIce->Child(0)->Destroy();
     if (FruitSprite) {
         Object& spriteObject = FruitSprite->Owner();

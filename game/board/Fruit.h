@@ -26,6 +26,8 @@ public:
     boosterItemTypes ItemType = boosterItemTypes::None;
     int X = 0;
     int Y = 0;
+    /// Where the item's sounds sit in the stereo field: gently towards the side of its column.
+    float SoundPan() const { return static_cast<float>(X - 3) * 0.1f; }
     engine::Template PrefabIceExplode;
     engine::Template PrefabBombExplode;
     engine::Template PrefabStripeExplode;

@@ -30,7 +30,7 @@ void GlimmetScript::CheckTouch(Vec3 pos) {
         ListOfSelectedFruits.front()->IsSelected(true);
         _fruitFirstSelected = selected;
         _isLineStarted = true;
-        SoundBase::PlayAny(&SoundClips::SelectItem, true);
+        SoundBase::PlayAny(&SoundClips::SelectItem, true, selected->SoundPan());
         if (ItemsCount) ItemsCount->SetText(std::to_string(ListOfSelectedFruits.size()));
     }
 
@@ -45,7 +45,7 @@ void GlimmetScript::CheckTouch(Vec3 pos) {
         LineSpawn(anchor, selected);
         selected->IsSelected(true);
         ListOfSelectedFruits.push_back(selected);
-        SoundBase::PlayAny(&SoundClips::SelectItem, true);
+        SoundBase::PlayAny(&SoundClips::SelectItem, true, selected->SoundPan());
         if (ItemsCount) ItemsCount->SetText(std::to_string(ListOfSelectedFruits.size()));
     } else if (ListOfSelectedFruits.size() > 1 &&
                ListOfSelectedFruits[ListOfSelectedFruits.size() - 2] == selected) {

@@ -28,7 +28,10 @@ void GlimmetScript::DestroyTouchedItems(std::vector<engine::Ref<Fruit>> ListOfSe
             if (f) f->IsSelected(false);
         return;
     }
-    SoundBase::PlayAny(&SoundClips::itemDestroy, true);
+    float pan = 0.0f; // the chain's middle
+    for (const auto& f : ListOfSelectedItems)
+        if (f) pan += f->SoundPan() / static_cast<float>(n);
+    SoundBase::PlayAny(&SoundClips::itemDestroy, true, pan);
 
     // Every chain item that still exists goes through DestroyFruit, even one an earlier blast
     // already destroyed: it then scores and fires again.

@@ -34,6 +34,7 @@ constexpr float kPluckRing = 0.3f; // seconds a pluck is held at most
 int SoundingHold(Instrument instrument, int holdSamples) {
     switch (instrument) {
     case Instrument::Pluck:
+    case Instrument::Spark:
         return std::min(holdSamples, ToSamples(kPluckRing));
     case Instrument::Bell:
     case Instrument::Kick:
@@ -70,7 +71,23 @@ void RenderNote(Instrument instrument, int midi, float hold, Signal& s) {
         edge.env.decay = 0.12f;
         AddTone(s, 0.0f, tri);
         AddTone(s, 0.0f, edge);
-        LowPass(s, 3000.0f);
+        LowPass(s, 5500.0f);
+        break;
+    }
+    case Instrument::Spark: {
+        const float ring = std::min(hold, kPluckRing);
+        Tone saw{.wave = Wave::Saw, .freq = f, .hold = ring, .gain = 0.5f};
+        saw.env = {.attack = 0.002f, .decay = 0.22f, .sustain = 0.0f, .release = 0.08f};
+        Tone pulse = saw;
+        pulse.wave = Wave::Square;
+        pulse.duty = 0.2f;
+        pulse.freq = f * 2.0f;
+        pulse.gain = 0.22f;
+        pulse.env.decay = 0.1f;
+        AddTone(s, 0.0f, saw);
+        AddTone(s, 0.0f, pulse);
+        HighPass(s, 400.0f);
+        LowPass(s, 8000.0f);
         break;
     }
     case Instrument::Bell: {
@@ -84,9 +101,14 @@ void RenderNote(Instrument instrument, int midi, float hold, Signal& s) {
         strike.freq = f * 2.76f;
         strike.gain = 0.12f;
         strike.env.decay = 0.2f;
+        Tone shimmer = fundamental;
+        shimmer.freq = f * 4.07f;
+        shimmer.gain = 0.12f;
+        shimmer.env.decay = 0.12f;
         AddTone(s, 0.0f, fundamental);
         AddTone(s, 0.0f, octave);
         AddTone(s, 0.0f, strike);
+        AddTone(s, 0.0f, shimmer);
         break;
     }
     case Instrument::Lead: {
@@ -96,21 +118,23 @@ void RenderNote(Instrument instrument, int midi, float hold, Signal& s) {
         pulse.env = {.attack = 0.008f, .decay = 0.18f, .sustain = 0.55f, .release = 0.09f};
         Tone sine = pulse;
         sine.wave = Wave::Sine;
-        sine.gain = 0.5f;
+        sine.gain = 0.3f;
         AddTone(s, 0.0f, pulse);
         AddTone(s, 0.0f, sine);
-        LowPass(s, 3200.0f);
+        LowPass(s, 7000.0f);
         break;
     }
     case Instrument::Bass: {
         Tone tri{.wave = Wave::Triangle, .freq = f, .hold = hold, .gain = 0.8f};
         tri.env = {.attack = 0.004f, .decay = 0.2f, .sustain = 0.6f, .release = 0.06f};
+        // The pulse's harmonics carry the line on a small speaker that cannot play its root.
         Tone pulse = tri;
         pulse.wave = Wave::Square;
-        pulse.gain = 0.3f;
+        pulse.duty = 0.35f;
+        pulse.gain = 0.45f;
         AddTone(s, 0.0f, tri);
         AddTone(s, 0.0f, pulse);
-        LowPass(s, 700.0f);
+        LowPass(s, 1800.0f);
         break;
     }
     case Instrument::SubBass: {
@@ -118,19 +142,23 @@ void RenderNote(Instrument instrument, int midi, float hold, Signal& s) {
         // speakers that cannot play the fundamental.
         Tone tri{.wave = Wave::Triangle, .freq = f, .hold = hold, .gain = 0.9f};
         tri.env = {.attack = 0.06f, .decay = 0.4f, .sustain = 0.75f, .release = 0.35f};
+        Tone octave = tri;
+        octave.freq = f * 2.0f;
+        octave.gain = 0.4f;
         AddTone(s, 0.0f, tri);
+        AddTone(s, 0.0f, octave);
         break;
     }
     case Instrument::Kick: {
-        Tone body{.wave = Wave::Sine, .freq = 150.0f, .freqEnd = 45.0f, .glide = 0.1f};
-        body.hold = 0.28f;
-        body.env = {.attack = 0.001f, .decay = 0.28f, .sustain = 0.0f, .release = 0.02f};
-        Tone click{.wave = Wave::Noise, .freq = 22050.0f, .hold = 0.008f, .gain = 0.25f};
+        Tone body{.wave = Wave::Sine, .freq = 170.0f, .freqEnd = 55.0f, .glide = 0.08f};
+        body.hold = 0.2f;
+        body.env = {.attack = 0.001f, .decay = 0.2f, .sustain = 0.0f, .release = 0.02f};
+        Tone click{.wave = Wave::Noise, .freq = 22050.0f, .hold = 0.01f, .gain = 0.45f};
         click.env = {.attack = 0.0005f, .decay = 0.008f, .sustain = 0.0f, .release = 0.004f};
         click.seed = 7;
         AddTone(s, 0.0f, body);
         Signal c = Render(click);
-        LowPass(c, 3000.0f);
+        LowPass(c, 6000.0f);
         Mix(s, c, 0.0f);
         break;
     }
@@ -246,32 +274,42 @@ const float* Sequencer::NoteSamples(Instrument instrument, int midi, int holdSam
 Track Sequencer::Render(const Song& song, float peakDb) {
     if (song.bpm <= 0 || song.bars <= 0)
         throw std::invalid_argument("song " + song.name + " has no length");
-    const int beats = song.bars * 4;
+    const std::vector<Section> form = song.form.empty() ? std::vector<Section>{{}} : song.form;
+    const int sectionBeats = song.bars * 4;
+    const int beats = sectionBeats * static_cast<int>(form.size());
     const double beatSamples = kSampleRate * 60.0 / song.bpm;
     const size_t length = static_cast<size_t>(std::lround(beats * beatSamples));
     if (length == 0) throw std::invalid_argument("song " + song.name + " is too fast");
     _mix.assign(length, 0.0f);
+    _mixRight.assign(length, 0.0f);
     _kept.clear();
     _keptAt.clear();
     _uses.clear();
 
-    // Echo taps trail each sound; reading the loop circularly, the echoes of the last bar land
-    // on the first.
+    // Echo taps trail each sound, from side to side; reading the loop circularly, the echoes of
+    // the last bar land on the first.
     const size_t delay = static_cast<size_t>(std::lround(song.echoBeats * beatSamples));
-    auto addToMix = [&](const float* src, size_t count, size_t start, float gain, float echo) {
-        MixWrapped(_mix, src, count, start, gain);
+    auto addToMix = [&](const float* src, size_t count, size_t start, float gain, float echo,
+                        float pan) {
+        const float left = std::min(1.0f, 1.0f - pan), right = std::min(1.0f, 1.0f + pan);
+        MixWrapped(_mix, src, count, start, gain * left);
+        MixWrapped(_mixRight, src, count, start, gain * right);
         float tap = gain * echo;
         for (int i = 1; i <= kEchoTaps && echo > 0.0f && delay > 0; ++i) {
             tap *= song.echoFeedback;
-            MixWrapped(_mix, src, count, start + i * delay, tap);
+            const bool across = i % 2 == 1;
+            MixWrapped(_mix, src, count, start + i * delay, tap * (across ? right : left));
+            MixWrapped(_mixRight, src, count, start + i * delay, tap * (across ? left : right));
         }
     };
 
+    struct Pattern {
+        std::vector<Note> notes;
+        int steps = 0;
+    };
     struct Voice {
         const Part* part;
-        std::vector<Note> notes;
-        int patternSteps = 0;
-        int repeats = 0;
+        std::vector<Pattern> patterns; // `pattern`, then the variants
         double stepSamples = 0.0;
     };
     std::vector<Voice> voices;
@@ -279,55 +317,108 @@ Track Sequencer::Render(const Song& song, float peakDb) {
         if (part.stepsPerBeat <= 0)
             throw std::invalid_argument("a part of " + song.name + " has no grid");
         Voice& v = voices.emplace_back(Voice{&part});
-        v.notes = ParsePattern(part.pattern, &v.patternSteps);
-        const int songSteps = beats * part.stepsPerBeat;
-        if (v.patternSteps == 0 || songSteps % v.patternSteps != 0)
-            throw std::invalid_argument("pattern of " + song.name + " does not fit its bars");
-        v.repeats = songSteps / v.patternSteps;
+        const int sectionSteps = sectionBeats * part.stepsPerBeat;
+        std::vector<std::string_view> texts{part.pattern};
+        texts.insert(texts.end(), part.variants.begin(), part.variants.end());
+        for (const std::string_view text : texts) {
+            Pattern& p = v.patterns.emplace_back();
+            p.notes = ParsePattern(text, &p.steps);
+            if (p.steps == 0 || sectionSteps % p.steps != 0)
+                throw std::invalid_argument("pattern of " + song.name + " does not fit its bars");
+        }
         v.stepSamples = beatSamples / part.stepsPerBeat;
     }
+    const auto pitched = [](Instrument i) {
+        return i != Instrument::Kick && i != Instrument::Snare && i != Instrument::Hat &&
+               i != Instrument::Shaker;
+    };
+    // Calls `play(note, midi, first step of its pattern's repeat)` for every note of the voice.
+    const auto forEachNote = [&](size_t index, auto&& play) {
+        const Voice& v = voices[index];
+        const int sectionSteps = sectionBeats * v.part->stepsPerBeat;
+        for (size_t s = 0; s < form.size(); ++s) {
+            const Section& section = form[s];
+            if (index < 32 && (section.rests >> index) & 1u) continue;
+            const Pattern& p =
+                v.patterns[static_cast<size_t>(std::max(0, section.pattern)) % v.patterns.size()];
+            const int shift = pitched(v.part->instrument) ? section.transpose : 0;
+            for (int repeat = 0; repeat < sectionSteps / p.steps; ++repeat)
+                for (const Note& note : p.notes)
+                    play(note, note.midi + shift,
+                         static_cast<int>(s) * sectionSteps + repeat * p.steps);
+        }
+    };
     auto holdOf = [](const Voice& v, const Note& note) {
         return SoundingHold(v.part->instrument,
                             static_cast<int>(std::lround(note.steps * v.stepSamples)));
     };
-    for (const Voice& v : voices)
-        for (const auto& note : v.notes)
-            _uses[{v.part->instrument, note.midi, holdOf(v, note)}] += v.repeats;
+    for (size_t i = 0; i < voices.size(); ++i)
+        forEachNote(i, [&](const Note& note, int midi, int) {
+            ++_uses[{voices[i].part->instrument, midi, holdOf(voices[i], note)}];
+        });
 
-    for (const Voice& v : voices) {
+    for (size_t i = 0; i < voices.size(); ++i) {
+        const Voice& v = voices[i];
         const Part& part = *v.part;
         // A voice with effects is gathered on its own and treated once; others go straight in.
         const bool filtered = part.lowPassHz > 0.0f || part.chorus > 0.0f;
         if (filtered) _voice.assign(length, 0.0f);
-        for (int repeat = 0; repeat < v.repeats; ++repeat) {
-            for (const auto& note : v.notes) {
-                size_t count = 0;
-                const float* samples =
-                    NoteSamples(part.instrument, note.midi, holdOf(v, note), count);
-                const auto start = static_cast<size_t>(
-                    std::lround((repeat * v.patternSteps + note.step) * v.stepSamples));
-                if (filtered)
-                    MixWrapped(_voice, samples, count, start, note.velocity);
-                else
-                    addToMix(samples, count, start, part.gain * note.velocity, part.echo);
-            }
-        }
+        forEachNote(i, [&](const Note& note, int midi, int firstStep) {
+            size_t count = 0;
+            const float* samples = NoteSamples(part.instrument, midi, holdOf(v, note), count);
+            const auto start =
+                static_cast<size_t>(std::lround((firstStep + note.step) * v.stepSamples));
+            if (filtered)
+                MixWrapped(_voice, samples, count, start, note.velocity);
+            else
+                addToMix(samples, count, start, part.gain * note.velocity, part.echo, part.pan);
+        });
         if (filtered) {
             if (part.lowPassHz > 0.0f) LowPassLoop(_voice, part.lowPassHz);
-            addToMix(_voice.data(), length, 0, part.gain, part.echo);
-            // Two sways over the loop: slow, a few seconds a cycle.
-            if (part.chorus > 0.0f)
-                AddChorusLoop(_voice, _mix, part.gain * part.chorus, 0.007f, 0.003f, 2);
+            addToMix(_voice.data(), length, 0, part.gain, part.echo, part.pan);
+            // Slow sways, a few seconds a cycle, a little apart on the two sides: a wide voice.
+            if (part.chorus > 0.0f) {
+                const int sways = std::max(2, static_cast<int>(length / (6 * kSampleRate)));
+                AddChorusLoop(_voice, _mix, part.gain * part.chorus, 0.007f, 0.003f, sways);
+                AddChorusLoop(_voice, _mixRight, part.gain * part.chorus, 0.011f, 0.004f,
+                              sways + 1);
+            }
         }
     }
 
+    // A touch of room: each side hears the other a few milliseconds late, softly.
+    if (song.room > 0.0f) {
+        const size_t early = static_cast<size_t>(ToSamples(0.013f));
+        const size_t later = static_cast<size_t>(ToSamples(0.021f));
+        _voice.assign(_mix.begin(), _mix.end());
+        for (size_t k = 0; k < length; ++k)
+            _mix[(k + later) % length] += song.room * _mixRight[k];
+        for (size_t k = 0; k < length; ++k)
+            _mixRight[(k + early) % length] += song.room * _voice[k];
+    }
+
+    if (song.highPassHz > 0.0f)
+        for (Signal* side : {&_mix, &_mixRight})
+            for (int pass = 0; pass < 2; ++pass) { // the loop less its lows, seamless
+                _voice.assign(side->begin(), side->end());
+                LowPassLoop(_voice, song.highPassHz);
+                for (size_t k = 0; k < length; ++k)
+                    (*side)[k] -= _voice[k];
+            }
+
+    // One interleaved signal: both sides share the saturation and the peak.
+    _voice.resize(2 * length);
+    for (size_t k = 0; k < length; ++k) {
+        _voice[2 * k] = _mix[k];
+        _voice[2 * k + 1] = _mixRight[k];
+    }
     // Tame the drum peaks a little so the body of the mix sits louder: the saturation is driven
     // relative to the mix's peak.
     if (song.drive > 0.0f) {
-        const float peak = Peak(_mix);
-        if (peak > 0.0f) SoftClip(_mix, song.drive / peak);
+        const float peak = Peak(_voice);
+        if (peak > 0.0f) SoftClip(_voice, song.drive / peak);
     }
-    return Track{song.name, song.bpm, beats, Finish(_mix, peakDb, 0.0f)};
+    return Track{song.name, song.bpm, beats, Finish(_voice, peakDb, 0.0f)};
 }
 
 Track RenderSong(const Song& song, float peakDb) {

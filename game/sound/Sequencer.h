@@ -1,7 +1,9 @@
 #pragma once
 // A small step sequencer: songs are a few voices, each a fixed pattern of notes on a beat grid,
-// rendered into one loop whose length is a whole number of bars. Notes that ring past the loop
-// point (releases, echoes) wrap around to its start, so the loop plays back without a seam.
+// rendered into one stereo loop whose length is a whole number of bars. A song may be a form of
+// sections that vary its patterns (another pattern, a key change, voices resting), so that the
+// loop runs a long time before it repeats. Notes that ring past the loop point (releases,
+// echoes) wrap around to its start, so the loop plays back without a seam.
 #include "game/sound/Pcm.h"
 
 #include <map>
@@ -23,6 +25,7 @@ enum class Instrument {
     Snare,
     Hat,
     Shaker,
+    Spark, // bright saw and pulse pluck, an octave of sparkle over arpeggios
 };
 
 /// One note of a pattern, in grid steps.
@@ -50,6 +53,16 @@ struct Part {
     float echo = 0.0f;      // share of the voice sent through the echo
     float lowPassHz = 0.0f; // darkens the voice as a whole (0: left as the instrument sounds)
     float chorus = 0.0f;    // level of a swaying delayed copy that thickens the voice (0: none)
+    float pan = 0.0f;       // place in the stereo field: -1 left, 0 middle, 1 right
+    /// Patterns a section may choose instead of `pattern` (its number 1, 2...; 0 is `pattern`).
+    std::vector<std::string_view> variants = {};
+};
+
+/// One section of a song's form: `bars` of the song with each part's chosen pattern.
+struct Section {
+    int pattern = 0;     // each part plays its pattern of this number (wrapping over its count)
+    int transpose = 0;   // semitones added to every pitched note
+    unsigned rests = 0;  // bit i set: part i is silent in this section
 };
 
 struct Song {
@@ -60,14 +73,23 @@ struct Song {
     float echoFeedback = 0.35f;
     float drive = 1.6f; // saturation of the mix, taming drum peaks (0: none, for quiet songs)
     std::vector<Part> parts;
+    /// The sections in order, `bars` each; empty: one section of pattern 0.
+    std::vector<Section> form = {};
+    float room = 0.0f; // level of the short reflections between the sides (0: none)
+    /// The mix loses what lies below this (12 dB per octave): lows a small speaker cannot play
+    /// only eat its headroom (0: kept).
+    float highPassHz = 0.0f;
 };
 
-/// A rendered loop.
+/// A rendered loop: `pcm` holds interleaved stereo frames.
 struct Track {
     std::string name;
     int bpm = 0;
     int beats = 0;
     Pcm pcm;
+    static constexpr int kChannels = 2;
+    std::size_t Frames() const { return pcm.samples.size() / kChannels; }
+    double Seconds() const { return pcm.Seconds() / kChannels; }
 };
 
 /// Renders songs as seamless loops. It keeps its working buffers from one song to the next:
@@ -84,7 +106,8 @@ private:
     };
     const float* NoteSamples(Instrument instrument, int midi, int holdSamples, size_t& count);
 
-    std::vector<float> _mix;                          // the loop being built
+    std::vector<float> _mix;                          // the loop being built, left
+    std::vector<float> _mixRight;                     // and right
     std::vector<float> _voice;                        // one filtered voice, before it joins the mix
     std::vector<float> _note;                         // the note being rendered
     std::vector<float> _kept;                         // notes played more than once, back to back

@@ -1,6 +1,7 @@
 // The busiest moment of play on the real device mixer (SDL's dummy driver, at real time): the
 // game's own clips, the play music on, a 12-chain holding a cross and a bomb released. What
 // reaches the device is read from SDL_mixer's post-mix hook; not one sample may hit full scale.
+#include "engine/audio/MixAnalysis.h"
 #include "engine/audio/SdlMixer.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/backend/Installers.h"
@@ -20,8 +21,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -33,10 +36,16 @@ struct Meter {
     std::atomic<long> samples{0};
     std::atomic<long> clipped{0};
     std::atomic<int> peak{0};
+    std::mutex keptLock;
+    std::vector<std::int16_t> kept; // everything mixed, for the figures afterwards
     static void Hook(void* self, Uint8* stream, int bytes) {
         auto& m = *static_cast<Meter*>(self);
         const auto* s = reinterpret_cast<const std::int16_t*>(stream);
         const int n = bytes / 2;
+        {
+            std::lock_guard<std::mutex> hold(m.keptLock);
+            m.kept.insert(m.kept.end(), s, s + n);
+        }
         long clipped = 0;
         int peak = 0;
         for (int i = 0; i < n; ++i) {
@@ -100,6 +109,10 @@ TEST(MixHeadroomTest, ALongChainWithACrossAndABombOverTheMusicNeverClips) {
                 Fruit::FruitMap[c.x][c.y]->Owner().Position().XY());
         };
         const long before = meter.samples;
+        {
+            std::lock_guard<std::mutex> hold(meter.keptLock);
+            meter.kept.clear();
+        }
         runner.PointerDown(screenOf(path[0]));
         realTimeStep();
         for (const auto& c : path) {
@@ -117,6 +130,13 @@ TEST(MixHeadroomTest, ALongChainWithACrossAndABombOverTheMusicNeverClips) {
         EXPECT_GT(meter.samples - before, 44100) << "the device mixed about 2.7 s meanwhile";
         EXPECT_GT(meter.peak, 32767 / 4) << "the moment is loud";
         EXPECT_EQ(meter.clipped, 0) << "peak " << meter.peak;
+        // Limited, not flattened: the loudest moments keep their wave shape; and in stereo.
+        const engine::MixFigures f =
+            engine::AnalyseMix(meter.kept, mixer->Frequency(), mixer->OutputChannels());
+        EXPECT_LE(f.flatRuns, 2u) << "longest " << f.longestFlatRun;
+        if (mixer->OutputChannels() == 2) {
+            EXPECT_LT(f.correlation, 0.995);
+        }
         std::printf("mix: %ld samples, peak %d, clipped %ld\n", meter.samples.load() - before,
                     meter.peak.load(), meter.clipped.load());
     }

@@ -3,6 +3,8 @@
 #include "game/sound/Synth.h"
 #include "tests/game/sound/Measure.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -57,17 +59,47 @@ TEST(SequencerTest, NotesRingingPastTheLoopPointWrapToItsStart) {
     Song song{.name = "tail", .bpm = 120, .bars = 1, .echoBeats = 0.5f, .echoFeedback = 0.5f};
     song.parts = {{Instrument::Lead, 1, ". . . A4", 1.0f, 0.5f}};
     const Track track = RenderSong(song, -6.0f);
-    const auto& s = track.pcm.samples;
-    ASSERT_EQ(s.size(), 4u * 11025u);
-    int loudestEnd = 0, loudestStart = 0;
-    for (size_t i = 0; i < 200; ++i) {
-        loudestEnd = std::max(loudestEnd, std::abs(static_cast<int>(s[s.size() - 1 - i])));
-        loudestStart = std::max(loudestStart, std::abs(static_cast<int>(s[i])));
+    const auto& s = track.pcm.samples; // stereo frames
+    ASSERT_EQ(s.size(), 2u * 4u * 11025u);
+    ASSERT_EQ(track.Frames(), 4u * 11025u);
+    for (size_t side = 0; side < 2; ++side) {
+        int loudestEnd = 0, loudestStart = 0;
+        for (size_t i = 0; i < 200; ++i) {
+            loudestEnd =
+                std::max(loudestEnd, std::abs(static_cast<int>(s[s.size() - 2 * (i + 1) + side])));
+            loudestStart = std::max(loudestStart, std::abs(static_cast<int>(s[2 * i + side])));
+        }
+        EXPECT_GT(loudestEnd, 3000) << "the note should still sound at the loop point";
+        EXPECT_GT(loudestStart, loudestEnd / 4) << "its tail should carry on after the wrap";
+        EXPECT_LE(std::abs(s[side] - s[s.size() - 2 + side]), 1500);
     }
-    EXPECT_GT(loudestEnd, 3000) << "the note should still sound at the loop point";
-    EXPECT_GT(loudestStart, loudestEnd / 4) << "its tail should carry on after the wrap";
-    EXPECT_LE(std::abs(s.front() - s.back()), 1500);
     EXPECT_NEAR(test::PeakDb(track.pcm), -6.0, 0.2);
+}
+
+// A form's sections choose patterns, keys and resting voices: the loop is as long as its
+// sections, and each section sounds as written.
+TEST(SequencerTest, SectionsVaryThePatternTheKeyAndTheVoices) {
+    Song song{.name = "form", .bpm = 120, .bars = 1, .drive = 0.0f};
+    song.parts = {{Instrument::Lead, 1, "A4 - - -", 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, {"E5 - - -"}},
+                  {Instrument::Hat, 4, "x . . .", 0.5f}};
+    song.form = {{0}, {1}, {0, 12}, {0, 0, 1u << 0}};
+    const Track track = RenderSong(song, -6.0f);
+    ASSERT_EQ(track.beats, 16);
+    ASSERT_EQ(track.Frames(), 4u * 4u * 11025u);
+    Pcm left{track.pcm.sampleRate, {}};
+    for (size_t i = 0; i < track.pcm.samples.size(); i += 2)
+        left.samples.push_back(track.pcm.samples[i]);
+    const double bar = 2.0;
+    EXPECT_NEAR(test::CrossingHz(left, 0.3, 1.0), 440.0, 25.0);
+    EXPECT_NEAR(test::CrossingHz(left, bar + 0.3, 1.0), 659.3, 30.0);
+    EXPECT_NEAR(test::CrossingHz(left, 2 * bar + 0.3, 1.0), 880.0, 40.0);
+    double lead = 0, rest = 0;
+    for (size_t i = 0; i < left.samples.size() / 4; ++i) {
+        lead += std::abs(left.samples[i]);
+        rest += std::abs(left.samples[3 * left.samples.size() / 4 + i]);
+    }
+    EXPECT_LT(rest, lead / 5) << "the lead rests in the last section, the hat plays on";
+    EXPECT_GT(rest, 0.0);
 }
 
 } // namespace
