@@ -6,7 +6,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include <SDL_mixer.h>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -118,6 +121,40 @@ TEST(SdlMixerTest, ADeviceThatDoesNotOpenGivesTheSilentMixer) {
     const ClipPtr clip = Tone("t", 0.1);
     mixer->Play(1, clip, 1, false);
     EXPECT_TRUE(mixer->IsPlaying(1));
+}
+
+// Energy per side of what reaches the device, read from SDL_mixer's post-mix hook.
+struct Sides {
+    std::atomic<double> left{0}, right{0};
+    static void Hook(void* self, Uint8* stream, int bytes) {
+        auto& m = *static_cast<Sides*>(self);
+        const auto* s = reinterpret_cast<const std::int16_t*>(stream);
+        double l = 0, r = 0;
+        for (int i = 0; i + 1 < bytes / 2; i += 2) {
+            l += std::fabs(s[i]);
+            r += std::fabs(s[i + 1]);
+        }
+        m.left = m.left + l;
+        m.right = m.right + r;
+    }
+};
+
+TEST(SdlMixerTest, APannedOneShotLeansToItsSide) {
+    auto mixer = OpenDummy();
+    ASSERT_NE(mixer, nullptr);
+    if (mixer->OutputChannels() != 2) GTEST_SKIP() << "the dummy device is not stereo";
+    for (const float pan : {-0.6f, 0.0f, 0.6f}) {
+        Sides sides;
+        Mix_SetPostMix(&Sides::Hook, &sides);
+        mixer->PlayOneShot(1, Tone("pop", 0.2), 1.0f, 1.0f, pan);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        Mix_SetPostMix(nullptr, nullptr);
+        ASSERT_GT(sides.left + sides.right, 0.0) << pan;
+        // The far side at 1 - |pan| of the near one, which keeps its level.
+        const double farOverNear =
+            pan > 0 ? sides.left / sides.right : sides.right / sides.left;
+        EXPECT_NEAR(farOverNear, 1.0 - std::fabs(pan), 0.02) << pan;
+    }
 }
 
 } // namespace
