@@ -97,12 +97,21 @@ void Canvas::Submit(DrawList& list) {
         CanvasFit::For(list.ScreenWidth(), list.ScreenHeight(), designSize, matchHeight);
     if (!fit.Valid()) return;
     const Object& root = Owner();
+    auto inCanvas = [&](const Object& o, Vec2 local) {
+        return &o == &root ? local : root.InverseTransformPoint(o.TransformPoint(local));
+    };
+    // A control held down draws a little smaller about its centre; a disabled one never does.
+    const Selectable* held = _pressed.Get();
+    if (held && (!held->interactable || !Host().GetInput().PointerHeld())) held = nullptr;
+    const Vec2 heldCentre = held ? inCanvas(held->Owner(), {0, 0}) : Vec2{};
     for (UiElement* e : DrawOrder()) {
+        const Selectable* control = PressTargetOf(e);
+        const bool pressed = held && control == held;
         // The element's affine map to the screen, from three points of its own space.
         const Object& o = e->Owner();
         auto toScreen = [&](Vec2 local) {
-            const Vec2 c =
-                &o == &root ? local : root.InverseTransformPoint(o.TransformPoint(local));
+            Vec2 c = inCanvas(o, local);
+            if (pressed) c = heldCentre + (c - heldCentre) * kPressedScale;
             return fit.CanvasToScreen(c);
         };
         const Vec2 origin = toScreen({0, 0});
@@ -111,7 +120,8 @@ void Canvas::Submit(DrawList& list) {
             {behindWorld ? DrawSpace::Backdrop : DrawSpace::Screen, sortingOrder, 0},
             origin,
             toScreen({1, 0}) - origin,
-            toScreen({0, 1}) - origin};
+            toScreen({0, 1}) - origin,
+            control && !control->interactable};
         e->Paint(paint);
     }
 }

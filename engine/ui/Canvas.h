@@ -14,6 +14,10 @@
 // raycast target under the pointer when it went down (what it covers gets nothing); the
 // Selectable that handles that target (on its object or the nearest ancestor) is pressed when
 // the pointer goes up over the same Selectable.
+//
+// Looks: while held down, an interactable Selectable and the elements it handles draw at
+// kPressedScale about its centre; a Selectable that is not interactable draws greyed
+// (UiPaint::disabled), takes no press look and runs no listener, so it makes no sound either.
 #include "engine/core/Handle.h"
 #include "engine/render/Drawable.h"
 #include "engine/ui/CanvasFit.h"
@@ -35,6 +39,7 @@ public:
     /// Scales the design by the screen's height alone, instead of fitting it whole: the width
     /// may overflow; a scene that does this shrinks what must stay whole itself.
     bool matchHeight = false;
+    static constexpr float kPressedScale = 0.94f;
 
     /// The fit of the design on the engine's current screen size.
     CanvasFit Fit() const;

@@ -13,13 +13,14 @@ void Text::Paint(const UiPaint& paint) {
 
     TextStyle style;
     style.size = fontSize * sy;
-    style.color = color;
+    style.color = paint.Look(color);
     style.align = align == TextAlign::Left    ? HorizontalAlign::Left
                   : align == TextAlign::Right ? HorizontalAlign::Right
                                               : HorizontalAlign::Center;
     style.bold = bold;
     style.outline = outline > 0 ? outline * sy : 0;
-    style.outlineColor = {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a};
+    const Color outlineLook = paint.Look(outlineColor);
+    style.outlineColor = {outlineLook.r, outlineLook.g, outlineLook.b, outlineColor.a * color.a};
     style.rotation = paint.Rotation();
 
     // Screen pixels; the outline is drawn around the glyphs, inside the box too.

@@ -19,3 +19,15 @@ void UiPaint::Corners(Vec2 size, Vec2 (&out)[4], float x0, float x1, float y0, f
 }
 
 } // namespace engine
+
+namespace engine {
+
+Color UiPaint::Look(Color c) const {
+    if (!disabled) return c;
+    // A flat grey of low contrast, whatever the colour: the same for every disabled control.
+    const float luma = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const float grey = 0.25f + 0.5f * luma;
+    return {grey, grey, grey, c.a};
+}
+
+} // namespace engine

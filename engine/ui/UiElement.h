@@ -15,6 +15,10 @@ struct UiPaint {
     Vec2 origin; // screen pixel of the element's centre
     Vec2 axisX;  // screen pixels per unit along the element's x
     Vec2 axisY;  // ... and y (pointing down the screen for an unturned element)
+    /// The element belongs to a Selectable that is not interactable: it draws greyed.
+    bool disabled = false;
+    /// A colour as the element draws it: greyed while disabled.
+    Color Look(Color c) const;
     Vec2 ToScreen(Vec2 local) const { return origin + axisX * local.x + axisY * local.y; }
     /// Screen pixels per element unit along x and y.
     float ScaleX() const { return axisX.Length(); }

@@ -11,6 +11,7 @@ void UiImage::Paint(const UiPaint& paint) {
     if (!(fill > 0) || color.a <= 0) return; // also skips a NaN fill
     Vec2 corners[4];
     paint.Corners(size, corners, 0, fill);
+    const Color color = paint.Look(this->color);
     if (const auto* look = GetComponent<DisintegrateImage>();
         look && look->IsActiveAndEnabled() && sprite.Valid() && fill >= 1) {
         DrawFragments(paint.list, paint.layer, sprite, corners, color, BlendMode::Alpha,

@@ -7,6 +7,7 @@
 #include "game/ads/AdAdapterAdmob.h"
 #include "game/ads/MyAds.h"
 #include "game/ads/UpdatePrivacyUI.h"
+#include "game/audio/SoundBase.h"
 #include "game/levels/GodScript.h"
 #include "game/scene/BannerRoom.h"
 #include "game/scene/UiKit.h"
@@ -59,9 +60,12 @@ Object* BuildPrivacyAds(Engine& e, const GameSprites& s, Object* canvas, MyAds* 
     ui::Label(e, w, "Text", "PrivacyAds/Text", {0, 250}, {840, 440}, 42);
     ads->TrackingStatusNotice =
         ui::Label(e, w, "Notice", "", {0, -70}, {840, 170}, 46, ui::kAccent);
-    ads->TrackingSettingsUIButton =
-        ui::TextButton(e, s, w, "Change", "PrivacyAds/Change", {0, -250}, {520, 130},
-                       ui::Call(ads, [](MyAds& a) { a.ButtounShowGDPRWindow(); }));
+    ads->TrackingSettingsUIButton = ui::TextButton(
+        e, s, w, "Change", "PrivacyAds/Change", {0, -250}, {520, 130}, ui::Call(ads, [](MyAds& a) {
+            // Only an open button clicks: a locked one runs no listener.
+            SoundBase::Play(&SoundClips::click, false);
+            a.ButtounShowGDPRWindow();
+        }));
     w->AddComponent<UpdatePrivacyUI>();
     return w;
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -138,6 +139,42 @@ TEST_F(UiDrawTest, HiddenElementsAndHigherSortingOrdersDrawAsTheySay) {
     EXPECT_EQ(Frame().At(54, 96), kGreen);
     under->SetEnabled(false);
     EXPECT_EQ(Frame().At(54, 96), kBackground);
+}
+
+// A red face on a button, 800 x 400 canvas pixels at the centre: screen x 14..94, y 76..116.
+TEST_F(UiDrawTest, AHeldButtonShrinksAndADisabledOneIsGreyAndStaysPut) {
+    UiImage* face = Image({0, 0}, {800, 400}, {1, 0, 0, 1});
+    auto* button = face->Owner().AddComponent<Button>();
+    button->size = face->size;
+    int presses = 0;
+    button->AddListener([&] { ++presses; });
+    auto hold = [&] {
+        engine.GetInput().QueuePointerDown({54, 96});
+        engine.StepFrame(1.0 / 60);
+    };
+    auto release = [&] {
+        engine.GetInput().QueuePointerUp({54, 96});
+        engine.StepFrame(1.0 / 60);
+    };
+    engine.StepFrame(1.0 / 60);
+    EXPECT_EQ(Frame().At(15, 96), kRed);
+    hold();
+    engine::Image held = Frame(); // 0.94 of the width: x 16..92
+    EXPECT_EQ(held.At(15, 96), kBackground);
+    EXPECT_EQ(held.At(54, 96), kRed);
+    release();
+    EXPECT_EQ(Frame().At(15, 96), kRed);
+    EXPECT_EQ(presses, 1);
+
+    button->interactable = false;
+    const Rgba8 grey = Frame().At(54, 96);
+    EXPECT_NE(grey, kRed);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.g, grey.b);
+    hold();
+    EXPECT_EQ(Frame().At(15, 96), grey) << "no press look";
+    release();
+    EXPECT_EQ(presses, 1) << "no press";
 }
 
 /// Mean x of the pixels that differ from the background, -1 if none.
