@@ -110,7 +110,7 @@ engine::Image Deuteranopia(const engine::Image& in) {
 
 const char* StageNames() {
     return "specials, falling, pause-blast, preview6, preview2, star, result-star, hint, "
-           "locked-shake, menu";
+           "locked-shake, menu, score-0, score-between, score-three";
 }
 
 bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
@@ -169,6 +169,20 @@ bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
         s.Draw(path);
         s.Release(path.back());
         s.Run(12);
+    } else if (name == "score-0" || name == "score-between" || name == "score-three") {
+        // The score bar under the target of 1500: empty, past the first star, full.
+        Map& level = s.God().Levels()[1];
+        level.TargetScore = 1500;
+        s.Play(2);
+        const int score = name == "score-0" ? 0 : name == "score-between" ? 1800 : 2700;
+        s.Board().AddScore(score - s.Board().CurrentScore());
+        // A press and release below the board: an empty chain, then the star check.
+        engine::Engine& e = runner.GetEngine();
+        const engine::Vec2 below{e.ScreenWidth() * 0.5f, e.ScreenHeight() - 20.0f};
+        runner.PointerDown(below);
+        runner.Step();
+        runner.PointerUp(below);
+        s.Run(40);
     } else if (name == "result-star") {
         // A three-star win: the result window counts up and its second star materialises.
         Map& level = s.God().Levels()[1];

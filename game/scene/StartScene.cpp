@@ -15,6 +15,7 @@
 #include "game/audio/ToggleSound.h"
 #include "game/board/GlimmetScript.h"
 #include "game/board/IdleHint.h"
+#include "game/board/ScoreBar.h"
 #include "game/board/ToggleHint.h"
 #include "game/levels/GodScript.h"
 #include "game/scene/AdsScene.h"
@@ -61,6 +62,20 @@ void BuildStars(Engine& e, const GameSprites& s, Object* panel, GlimmetScript& b
                                   {260.0f + 90.0f * static_cast<float>(i), 760}, {80, 80});
         ui::MaterialisingStar(star->Owner());
         *stars[i] = &star->Owner();
+    }
+}
+
+// Under the target: how far the score is from each star.
+void BuildScoreBar(Engine& e, const GameSprites& s, Object* panel) {
+    Object* root = ui::Node(e, panel, "ScoreBar", {360, 826});
+    auto* bar = root->AddComponent<ScoreBar>();
+    ui::Image(e, root, "Track", Sprite{}, {0, 0}, {bar->Width + 8, 20}, {0.05f, 0.04f, 0.12f, 1});
+    bar->Fill = ui::Image(e, root, "Fill", Sprite{}, {0, 0}, {bar->Width, 12}, ui::kAccent);
+    bar->Fill->fillAmount = 0;
+    for (int i = 0; i < 3; ++i) {
+        UiImage* mark = ui::Image(e, root, "Mark" + std::to_string(i + 1), s.Get("star"),
+                                  {0, 0}, {28, 28}, bar->Unlit);
+        bar->Marks[static_cast<std::size_t>(i)] = mark;
     }
 }
 
@@ -128,6 +143,7 @@ void BuildStartScene(Engine& e, TextureStore* textures, bool withAds) {
     e.CreateObject("IdleHint", game)->AddComponent<IdleHint>();
     board->GameBackGround = gameBackground;
     BuildStars(e, s, panel, *board);
+    BuildScoreBar(e, s, panel);
     BuildPanelReadouts(e, s, panel, *board);
     ui::IconButton(e, s, panel, "Pause", "icon_pause", {-440, 760}, 110,
                    ui::Call(board, [](GlimmetScript& b) { b.Pause(true); }));

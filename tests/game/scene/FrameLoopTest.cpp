@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiImage.h"
 #include "game/board/Fruit.h"
+#include "game/board/ScoreBar.h"
 #include "game/levels/MapInf.h"
 
 namespace {
@@ -53,6 +54,42 @@ TEST_F(FrameLoopTest, StarsFollowTheThresholdsAndNeverGoBack) {
         EXPECT_EQ(StarsShown(), stars) << score;
         sounds += score == 1500 || score == 2025 || score == 2625;
         EXPECT_EQ(StarSounds(), sounds) << score;
+    }
+}
+
+// The bar under the target fills to the three-star score; its marks sit at the thresholds the
+// board tests and light with the stars it awards (a falling score keeps them lit).
+TEST_F(FrameLoopTest, TheScoreBarsMarksFollowTheStarThresholds) {
+    PlayLevelTwo(1500);
+    engine::Object* root = Find("UI/PanelTop/ScoreBar");
+    ASSERT_NE(root, nullptr);
+    const ScoreBar* bar = root->GetComponent<ScoreBar>();
+    ASSERT_NE(bar, nullptr);
+    runner->Step();
+    const float marks[] = {1500.0f / 2625.0f, 2025.0f / 2625.0f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(bar->Marks[i]->Owner().LocalPosition().x, (marks[i] - 0.5f) * bar->Width,
+                    0.01f)
+            << i;
+    EXPECT_FLOAT_EQ(bar->Fill->fillAmount, 0.0f);
+    const struct {
+        int score;
+        int lit;
+    } steps[] = {{1499, 0}, {1500, 1}, {2024, 1}, {2025, 2}, {2624, 2}, {2625, 3}, {100, 3}};
+    for (auto [score, lit] : steps) {
+        Board().AddScore(score - Board().CurrentScore());
+        ReleaseOnNothing();
+        runner->Step();
+        ASSERT_EQ(Board().CurrentStars(), lit) << score;
+        const float fill = bar->Fill->fillAmount;
+        EXPECT_FLOAT_EQ(fill, std::min(1.0f, score / 2625.0f)) << score;
+        for (int i = 0; i < 3; ++i) {
+            const bool shownLit = bar->Marks[i]->color == bar->Lit;
+            EXPECT_EQ(shownLit, i < lit) << score << ", mark " << i;
+            if (score != 100) {
+                EXPECT_EQ(fill >= marks[i], i < lit) << score << ", mark " << i;
+            }
+        }
     }
 }
 
