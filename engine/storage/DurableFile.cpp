@@ -288,6 +288,17 @@ DurableFile::Loaded DurableFile::Load(const Judge& judge) {
     std::optional<Generation> backup;
     if (base.kind == Kind::Clean) {
         if (!record || inRecord(base)) return use(base, Loaded::From::Base, true);
+        if (!base.verdict.canonical.empty() &&
+            std::any_of(record->begin(), record->end(),
+                        [&](const Known& k) { return k.hash == Hash(base.verdict.canonical); })) {
+            Log::Warning(prefix + Quoted(s.base) +
+                         " differs from what was written only where no value is kept (it reads "
+                         "as a generation in the check record); its values are used");
+            if (!MoveAside(s.base, base, prefix)) s.savesOff = true;
+            base.hash = Hash(base.verdict.canonical);
+            out.rewrite = !s.savesOff;
+            return use(base, Loaded::From::Base, false);
+        }
         if (base.verdict.progress > mostProgress) {
             Log::Warning(prefix + Quoted(s.base) +
                          " is not in the check record but holds more progress than any "

@@ -24,6 +24,9 @@ struct Verdict {
     Kind kind = Kind::Damaged;
     std::string problem;    ///< why it is not Clean (empty when it is)
     long long progress = 0; ///< how far the player had got by it (0 where the store cannot say)
+    /// The bytes the store would write for what it read (empty: not given). Damaged bytes that
+    /// read as a known generation changed no value.
+    std::string canonical;
 };
 
 /// The file base, its backup base + ".bak" (the generation it replaced) and its check record
@@ -35,8 +38,10 @@ struct Verdict {
 /// that, the base if Usable, else the backup if Usable. A base that is Clean by the store's rules
 /// but not in the record is damage that left no trace in its bytes when the backup is in the
 /// record and Clean, unless the base holds more progress than any generation the record knows
-/// (another program played on): then it is used, with a warning. Without a record the store's
-/// rules alone decide, as a file of an older version or another program needs.
+/// (another program played on): then it is used, with a warning; or unless what it reads as
+/// (Verdict::canonical) is in the record: the damage changed no value, so its values are used,
+/// it is moved aside, and Loaded::rewrite asks for it to be written again. Without a record the
+/// store's rules alone decide, as a file of an older version or another program needs.
 /// Damage (including a file over MaxBytes) is moved aside as base + ".corrupt-<UTC time>[-n]",
 /// never overwritten; a file that cannot be read (an I/O error after a few tries, a symbolic
 /// link, not a regular file) or moved aside is left as it is, and no save replaces anything in
@@ -55,9 +60,10 @@ public:
     struct Loaded {
         enum class From { Nothing, Base, Backup };
         From from = From::Nothing;
-        std::string bytes;  ///< of the generation chosen
-        Verdict verdict;    ///< of the generation chosen
-        bool fresh = false; ///< neither the file nor its backup exists
+        std::string bytes;    ///< of the generation chosen
+        Verdict verdict;      ///< of the generation chosen
+        bool fresh = false;   ///< neither the file nor its backup exists
+        bool rewrite = false; ///< the file holds these values in damaged bytes: save them again
     };
 
     /// logPrefix starts every log line ("Preferences: ").

@@ -195,13 +195,17 @@ PreferenceStore::PreferenceStore(std::filesystem::path folder)
     const DurableFile::Loaded loaded =
         _file.Load([&parsed](std::string_view bytes, DurableFile::Which which) {
             Verdict v;
-            if (Parse(bytes, parsed[static_cast<int>(which)], &v.problem))
+            Entries& entries = parsed[static_cast<int>(which)];
+            if (Parse(bytes, entries, &v.problem)) {
                 v.kind = Verdict::Kind::Clean;
+                v.canonical = Serialize(entries);
+            }
             return v;
         });
     using From = DurableFile::Loaded::From;
     if (loaded.from == From::Base) {
         _entries = std::move(parsed[0]);
+        _dirty = loaded.rewrite;
         return;
     }
     if (loaded.fresh) return;

@@ -41,6 +41,7 @@ engine::Verdict Judge(std::string_view bytes, int maxWinLevel, std::vector<Map>&
     v.problem = LevelRules::Problem(d.maps, maxWinLevel, engine::Application::IsDebugBuild());
     v.kind = v.problem.empty() ? Kind::Clean : Kind::Usable;
     v.progress = FileUtils::Progress(d.maps);
+    if (v.kind == Kind::Clean) v.canonical = MapListCodec::Encode(d.maps);
     maps = std::move(d.maps);
     return v;
 }
@@ -116,7 +117,7 @@ std::optional<std::vector<Map>> FileUtils::LoadListOfMaps(int maxWinLevel) {
     if (loaded.from == From::Nothing) return std::nullopt;
     std::vector<Map>& maps = lists[loaded.from == From::Base ? 0 : 1];
     if (loaded.verdict.kind != engine::Verdict::Kind::Clean) Repair(maps);
-    if (loaded.from == From::Backup && !_file.SavesOff()) SaveAllLevels(&maps);
+    if ((loaded.from == From::Backup || loaded.rewrite) && !_file.SavesOff()) SaveAllLevels(&maps);
     return std::move(maps);
 }
 

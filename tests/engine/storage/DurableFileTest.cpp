@@ -22,12 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the test files are: "ok:<progress>" is Clean, "usable" Usable, anything else Damaged.
+// What the test files are: "ok:<progress>[#comment]" is Clean (the comment holds no value),
+// "usable" Usable, anything else Damaged.
 Verdict TestJudge(std::string_view bytes, DurableFile::Which) {
     Verdict v;
     if (bytes.substr(0, 3) == "ok:") {
         v.kind = Verdict::Kind::Clean;
-        v.progress = std::stoll(std::string(bytes.substr(3)));
+        v.canonical = std::string(bytes.substr(0, bytes.find('#')));
+        v.progress = std::stoll(v.canonical.substr(3));
     } else if (bytes == "usable") {
         v.kind = Verdict::Kind::Usable;
         v.problem = "usable only";
@@ -234,12 +236,15 @@ TEST_F(DurableFileTest, TheCheckRecordCatchesWhatTheRulesCannotAndSparesOtherWri
         bool record;
         std::string loaded;
         const char* logged; // nullptr: nothing above info
+        bool aside;
     } cases[] = {
-        {"as written", Gen(31), true, Gen(31), nullptr},
-        {"a value changed within the rules", "ok:13", true, Gen(30), "not those last written"},
-        {"another program played on", Gen(40), true, Gen(40), "written by another program"},
-        {"no record: the rules alone", "ok:13", false, "ok:13", nullptr},
-        {"no record, damaged", "junk", false, Gen(30), "is damaged"},
+        {"as written", Gen(31), true, Gen(31), nullptr, false},
+        {"a value changed within the rules", "ok:13", true, Gen(30), "not those last written",
+         true},
+        {"bytes changed where no value is", "ok:31#x", true, "ok:31#x", "no value is kept", true},
+        {"another program played on", Gen(40), true, Gen(40), "written by another program", false},
+        {"no record: the rules alone", "ok:13", false, "ok:13", nullptr, false},
+        {"no record, damaged", "junk", false, Gen(30), "is damaged", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,8 +262,8 @@ TEST_F(DurableFileTest, TheCheckRecordCatchesWhatTheRulesCannotAndSparesOtherWri
             EXPECT_FALSE(warned);
         }
         // Whatever was damage is kept aside, and the backup is still the clean generation.
-        EXPECT_EQ(_folder.NamesStartingWith("data.dat.corrupt-").size(),
-                  loaded.bytes == Gen(30) ? 1u : 0u);
+        EXPECT_EQ(_folder.NamesStartingWith("data.dat.corrupt-").size(), c.aside ? 1u : 0u);
+        EXPECT_EQ(loaded.rewrite, c.base == "ok:31#x");
         EXPECT_EQ(Read(Backup()), Gen(30));
         ASSERT_TRUE(file.Save(Gen(50), 50));
         if (loaded.bytes == Gen(30)) {
