@@ -11,6 +11,7 @@
 #include "tests/game/levels/FixtureRecords.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -197,7 +198,8 @@ struct Store {
 
 // Cuts the power at every step of saves 1 to 3 (and after the last); counts the states after
 // which the next start loads neither the last acknowledged generation nor the next one.
-int Violations(Fault fault, const std::function<Store()>& make, int* cuts = nullptr) {
+int Violations(Fault fault, const std::function<Store()>& make, int* cuts = nullptr,
+               int* states = nullptr) {
     int violations = 0;
     for (int cutAt = 0;; ++cutAt) {
         Store store = make();
@@ -215,6 +217,7 @@ int Violations(Fault fault, const std::function<Store()>& make, int* cuts = null
         engine::SetFileCallsForTesting(nullptr);
         const bool last = !d.cut;
         for (const auto& state : AfterACut(d)) {
+            if (states) ++*states;
             Lay(store.folder, state);
             const int loaded = store.load();
             if (loaded != acknowledged && (last || loaded != acknowledged + 1)) ++violations;
@@ -309,15 +312,19 @@ protected:
 } // namespace
 
 TEST_F(PowerLoss, EveryCutLeavesTheLastAcknowledgedGenerationOrTheNext) {
-    int cuts = 0;
-    EXPECT_EQ(Violations(
-                  Fault::None, [this] { return LevelList(); }, &cuts),
-              0);
-    EXPECT_GE(cuts, 3 * 8); // every step of three saves
-    EXPECT_EQ(Violations(
-                  Fault::None, [this] { return Preferences(); }, &cuts),
-              0);
-    EXPECT_GE(cuts, 3 * 8);
+    for (const bool list : {true, false}) {
+        int cuts = 0, states = 0;
+        const int violations = Violations(
+            Fault::None, [this, list] { return list ? LevelList() : Preferences(); }, &cuts,
+            &states);
+        std::printf("%s: %d cut points, %d states after a cut: %d violations\n",
+                    list ? "level list" : "preferences", cuts, states, violations);
+        EXPECT_EQ(violations, 0);
+        EXPECT_GE(cuts, 3 * 8); // every step of three saves
+        // The check record is written in every save, so its steps are cut too.
+        EXPECT_TRUE(fs::exists(
+            _root / (list ? "DataFile/MapDataBrelo2.dat.check" : "prefs/prefs.txt.check")));
+    }
 }
 
 TEST_F(PowerLoss, TheCheckCatchesASaveThatSkipsASyncOrWritesInPlace) {
