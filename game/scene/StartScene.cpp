@@ -27,6 +27,7 @@
 #include "game/scene/PageGrid.h"
 #include "game/scene/PanelReadouts.h"
 #include "game/scene/ResultWindows.h"
+#include "game/scene/RestingFloat.h"
 #include "game/scene/ScreenScaling.h"
 #include "game/scene/StartUpWork.h"
 #include "game/scene/UiKit.h"
@@ -167,14 +168,9 @@ void BuildStartScene(Engine& e, TextureStore* textures, bool withAds) {
     // Main menu.
     Object* main = ui::Node(e, canvasObject, "MenuMain");
     UiImage* title = ui::Image(e, main, "Title", s.Get("title"), {0, 560}, {900, 360});
-    // The menu breathes: the title floats up and down and sways a little.
-    auto* floating = title->Owner().AddComponent<Animation>();
-    floating->AddClip(
-        {"Float",
-         {{AnimatedProperty::PositionY, {{0, 560}, {1.8f, 578}, {3.6f, 560}}, true},
-          {AnimatedProperty::Rotation, {{0, -1.2f}, {1.8f, 1.2f}, {3.6f, -1.2f}}, true}},
-         true});
-    floating->playAutomatically = true;
+    // The menu breathes while in use: the title floats up and down and sways a little, and comes
+    // to rest when nobody touches the screen.
+    title->Owner().AddComponent<RestingFloat>();
     god->MenuMain = main;
 
     // Level pages.
