@@ -42,6 +42,9 @@ bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
             settled = settled && cell.usable;
         }
 
+    // Something moves or is missing: the answer is known, and while the board settles (most
+    // frames of play) the hint and the built-in player ask every frame.
+    if (!settled) return false;
     // Items on their way out still hold up what lies above them.
     if (Object* parent = board.ParentOfFruits.Get())
         for (Object* child : parent->Children())

@@ -7,5 +7,5 @@ class GlimmetScript;
 /// Colours, kinds and cells of the items (the items' X and Y, which decide what neighbours
 /// are; a refill can drop an item below one of a higher row, so the picture of a column may
 /// not match its rows). False while anything moves, is being destroyed, overlaps or a cell is
-/// empty; the cells read are filled in either way.
+/// empty; colours and kinds are filled in either way, the usable marks wholly only on true.
 bool ReadBoard(const GlimmetScript& board, BoardGrid& grid);
