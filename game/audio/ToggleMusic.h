@@ -1,21 +1,14 @@
 #pragma once
 // The on/off switch of the music in the settings window: on means full volume, off silence.
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "game/audio/VolumeToggle.h"
 
-namespace engine {
-class Toggle;
-}
-
-class ToggleMusic : public engine::Component {
+class ToggleMusic : public VolumeToggle {
 public:
-    /// The toggle control; the scene wires its value-changed listener to SwitchMusic.
-    engine::Ref<engine::Toggle> MyToggle;
-
+    ToggleMusic();
     /// The player flipped the toggle: full volume when on, silence when off.
-    void SwitchMusic(bool newValue);
+    void SwitchMusic(bool newValue) { Switch(newValue); }
 
 protected:
-    /// Shows on only for a volume of exactly 1.0 (each time the window is shown).
-    void OnEnable() override;
+    std::optional<float> PlayerVolume() const override;
+    bool SetPlayerVolume(float volume) override;
 };

@@ -1,25 +1,16 @@
 #include "game/audio/ToggleSound.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Object.h"
-#include "engine/ui/Button.h"
 #include "game/audio/SoundBase.h"
 
-void ToggleSound::OnEnable() {
-    SoundBase* player = SoundBase::Instance.Get();
-    engine::Toggle* toggle = MyToggle.Get();
-    if (!player || !toggle) {
-        engine::Log::Warning("ToggleSound on \"" + Owner().Name() + "\": no " +
-                             (player ? "toggle control" : "SoundBase") + "; nothing shown");
-        return;
-    }
-    // Only shows the state: a flip by the player is what calls the switch.
-    toggle->SetIsOnWithoutNotify(player->SoundVolume() == 1.0f);
+ToggleSound::ToggleSound() : VolumeToggle("ToggleSound", "SoundBase") {}
+
+std::optional<float> ToggleSound::PlayerVolume() const {
+    if (const SoundBase* player = SoundBase::Instance.Get()) return player->SoundVolume();
+    return std::nullopt;
 }
 
-void ToggleSound::SwitchSound(bool newValue) {
-    if (SoundBase* player = SoundBase::Instance.Get())
-        player->SetVolume(newValue ? 1.0f : 0.0f);
-    else
-        engine::Log::Warning("ToggleSound: no SoundBase to switch");
+bool ToggleSound::SetPlayerVolume(float volume) {
+    SoundBase* player = SoundBase::Instance.Get();
+    if (player) player->SetVolume(volume);
+    return player != nullptr;
 }
