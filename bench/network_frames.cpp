@@ -53,7 +53,8 @@ void Lookup(benchmark::State& state, testsupport::LoopbackServer::Behaviour beha
         runner.Step();
         testsupport::LongestCall longest;
         const auto start = std::chrono::steady_clock::now();
-        while (host->IsRoutineRunning(host->run) && std::chrono::steady_clock::now() - start < 60s) {
+        while (host->IsRoutineRunning(host->run) &&
+               std::chrono::steady_clock::now() - start < 60s) {
             longest.Measure([&] { return runner.Step(); });
             ++frames;
             std::this_thread::sleep_for(500us); // the rest of a 60 Hz frame is free

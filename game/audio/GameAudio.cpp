@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "game/audio/MusicBase.h"
 #include "game/audio/SoundBase.h"
-#include "game/sound/MusicBank.h"
 #include "game/scene/StartUpWork.h"
+#include "game/sound/MusicBank.h"
 #include "game/sound/SoundBank.h"
 
 #include <algorithm>

@@ -15,12 +15,12 @@ constexpr std::array<std::string_view, 2> kLoadingPictures = {"menu_background",
 // What `ahead` made of one part of the art (the loading screen's or the rest), else drawn here.
 art::SpriteSheet Take(StartUpWork* ahead, bool loading) {
     if (ahead) {
-        std::optional<art::SpriteSheet> sheet = loading ? ahead->TakeLoadingArt() : ahead->TakeArt();
+        std::optional<art::SpriteSheet> sheet =
+            loading ? ahead->TakeLoadingArt() : ahead->TakeArt();
         if (sheet) return std::move(*sheet);
     }
-    return art::BuildArt([loading](std::string_view name) {
-        return GameSprites::OnLoadingScreen(name) == loading;
-    });
+    return art::BuildArt(
+        [loading](std::string_view name) { return GameSprites::OnLoadingScreen(name) == loading; });
 }
 } // namespace
 

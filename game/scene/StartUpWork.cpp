@@ -14,8 +14,7 @@ void StartUpWork::Start() {
         _art = _threads.Start([](std::stop_token stop) {
             engine::LowerThreadPriority();
             return art::BuildArt(
-                [](std::string_view name) { return !GameSprites::OnLoadingScreen(name); }, 0,
-                stop);
+                [](std::string_view name) { return !GameSprites::OnLoadingScreen(name); }, 0, stop);
         });
     if (!_sounds.valid())
         _sounds = _threads.Start([](std::stop_token) {

@@ -20,11 +20,20 @@ TEST(FramePacerTest, DeadlinesKeepTheScheduleButNeverCatchUpMissedFrames) {
     };
     const Case cases[] = {
         {"on time", 50, {10.0, 10.02, 10.04}, {10.02, 10.04, 10.06}, {0, 0.02, 0.02}},
-        {"woken a little early", 50, {10.0, 10.019, 10.04}, {10.02, 10.04, 10.06},
+        {"woken a little early",
+         50,
+         {10.0, 10.019, 10.04},
+         {10.02, 10.04, 10.06},
          {0, 0.019, 0.021}},
-        {"late by less than a period", 50, {10.0, 10.035, 10.04}, {10.02, 10.04, 10.06},
+        {"late by less than a period",
+         50,
+         {10.0, 10.035, 10.04},
+         {10.02, 10.04, 10.06},
          {0, 0.035, 0.005}},
-        {"late by more than a period", 50, {10.0, 10.05, 10.07}, {10.02, 10.07, 10.09},
+        {"late by more than a period",
+         50,
+         {10.0, 10.05, 10.07},
+         {10.02, 10.07, 10.09},
          {0, 0.05, 0.02}},
         {"a long stop", 60, {10.0, 25.0}, {10.0 + 1.0 / 60, 25.0 + 1.0 / 60}, {0, 15.0}},
     };

@@ -76,14 +76,17 @@ TEST(FramePlanTest, OnlyWhatAnOpaqueUprightRectangleDrawnLaterCoversIsHidden) {
         {"its pixel of margin outside", {{1, 100, 50, 50}, {1, 0, 300, 300}}, false},
         {"the cover translucent", {{100, 100, 50, 50}, {0, 0, 300, 300, 0, 0.99f}}, false},
         {"the cover turned", {{140, 140, 20, 20}, {0, 0, 300, 300, 30}}, false},
-        {"the cover additive", {{100, 100, 50, 50}, {0, 0, 300, 300, 0, 1, BlendMode::Additive}},
+        {"the cover additive",
+         {{100, 100, 50, 50}, {0, 0, 300, 300, 0, 1, BlendMode::Additive}},
          false},
         // Edges inside a pixel: the cover stops a pixel short of them.
         {"an edge inside a pixel, clear of it", {{100, 100, 50, 50}, {0.5f, 0.5f, 300, 300}}, true},
         {"an edge inside a pixel, at it", {{2, 100, 50, 50}, {0.5f, 0, 300, 300}}, false},
-        {"under one of two covers", {{100, 100, 50, 50}, {0, 0, 120, 400}, {90, 0, 300, 400}},
+        {"under one of two covers",
+         {{100, 100, 50, 50}, {0, 0, 120, 400}, {90, 0, 300, 400}},
          true},
-        {"under two covers together only", {{100, 100, 50, 50}, {0, 0, 125, 400}, {125, 0, 275, 400}},
+        {"under two covers together only",
+         {{100, 100, 50, 50}, {0, 0, 125, 400}, {125, 0, 275, 400}},
          false},
     };
     for (const Case& c : cases) {
@@ -165,25 +168,48 @@ TEST(FramePlanTest, DamageHoldsEveryChangeInAFewRectanglesApart) {
     };
     const Case cases[] = {
         {"the same frame", still, still, 0, {}},
-        {"a box moves a little", with({{100, 100, 20, 20}}), with({{104, 100, 20, 20}}), 1,
+        {"a box moves a little",
+         with({{100, 100, 20, 20}}),
+         with({{104, 100, 20, 20}}),
+         1,
          {{100, 100, 20, 20}, {104, 100, 20, 20}}},
-        {"a box jumps across", with({{40, 40, 20, 20}}), with({{340, 40, 20, 20}}), 2,
+        {"a box jumps across",
+         with({{40, 40, 20, 20}}),
+         with({{340, 40, 20, 20}}),
+         2,
          {{40, 40, 20, 20}, {340, 40, 20, 20}}},
         {"a box appears", still, with({{200, 200, 30, 30}}), 1, {{200, 200, 30, 30}}},
         {"a box goes", with({{200, 200, 30, 30}}), still, 1, {{200, 200, 30, 30}}},
-        {"two near boxes change", with({{100, 100, 20, 20}, {123, 100, 20, 20}}),
-         with({{100, 101, 20, 20}, {123, 101, 20, 20}}), 1,
+        {"two near boxes change",
+         with({{100, 100, 20, 20}, {123, 100, 20, 20}}),
+         with({{100, 101, 20, 20}, {123, 101, 20, 20}}),
+         1,
          {{100, 100, 20, 20}, {123, 100, 20, 20}}},
         {"six far boxes change",
-         with({{10, 60, 8, 8}, {90, 160, 8, 8}, {170, 10, 8, 8}, {250, 370, 8, 8},
-               {330, 250, 8, 8}, {380, 120, 8, 8}}),
-         with({{10, 61, 8, 8}, {90, 161, 8, 8}, {170, 11, 8, 8}, {250, 371, 8, 8},
-               {330, 251, 8, 8}, {380, 121, 8, 8}}),
+         with({{10, 60, 8, 8},
+               {90, 160, 8, 8},
+               {170, 10, 8, 8},
+               {250, 370, 8, 8},
+               {330, 250, 8, 8},
+               {380, 120, 8, 8}}),
+         with({{10, 61, 8, 8},
+               {90, 161, 8, 8},
+               {170, 11, 8, 8},
+               {250, 371, 8, 8},
+               {330, 251, 8, 8},
+               {380, 121, 8, 8}}),
          4,
-         {{10, 60, 8, 9}, {90, 160, 8, 9}, {170, 10, 8, 9}, {250, 370, 8, 9}, {330, 250, 8, 9},
+         {{10, 60, 8, 9},
+          {90, 160, 8, 9},
+          {170, 10, 8, 9},
+          {250, 370, 8, 9},
+          {330, 250, 8, 9},
           {380, 120, 8, 9}}},
-        {"a box under the others turns translucent", with({{150, 150, 40, 40}}),
-         with({{150, 150, 40, 40, 0, 0.5f}}), 1, {{150, 150, 40, 40}}},
+        {"a box under the others turns translucent",
+         with({{150, 150, 40, 40}}),
+         with({{150, 150, 40, 40, 0, 0.5f}}),
+         1,
+         {{150, 150, 40, 40}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +235,8 @@ TEST(FramePlanTest, DamageHoldsEveryChangeInAFewRectanglesApart) {
         EXPECT_LT(area, Area(after.Screen()) / 4);
     }
     Planner p;
-    const std::vector<RectI> resized = p.Plan(still, false, false, 300).Damage(p.Plan(still, false));
+    const std::vector<RectI> resized =
+        p.Plan(still, false, false, 300).Damage(p.Plan(still, false));
     ASSERT_EQ(resized.size(), 1u);
     EXPECT_EQ(resized[0], (RectI{0, 0, 300, 300}));
 }

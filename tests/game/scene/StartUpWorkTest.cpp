@@ -15,7 +15,8 @@ namespace {
 
 std::size_t ProcessThreads() {
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
         ++n;
     return n;
 }
@@ -79,8 +80,8 @@ TEST(StartUpWorkTest, CancelledWorkIsNotTaken) {
 // stood; none is left to the process's exit.
 TEST(StartUpWorkTest, AStartUpAbandonedAtAnyPointLeavesNoThreadBehind) {
     enum class Point { Started, CancelledFirst, LoadingScreenUp, SceneBuilt, SceneRan };
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("glimmet-start-up-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("glimmet-start-up-" + std::to_string(::getpid()));
     const std::size_t threadsBefore = ProcessThreads();
     for (const Point point : {Point::Started, Point::CancelledFirst, Point::LoadingScreenUp,
                               Point::SceneBuilt, Point::SceneRan}) {
