@@ -33,8 +33,7 @@ std::uint32_t CurrentRunId() {
 }
 
 Engine::Engine(EngineConfig config)
-    : _config(std::move(config)), _serial(++g_engineSerial),
-      _logWasEnabled(Log::Enabled()) {
+    : _config(std::move(config)), _serial(++g_engineSerial), _logWasEnabled(Log::Enabled()) {
     _random.Seed(_config.seed);
     _effectsRandom.Seed(_config.seed ^ 0x5DEECE66Dull);
     _slots.emplace_back(); // index 0 stays unused

@@ -25,9 +25,9 @@
 
 #include <functional>
 #include <map>
+#include <stop_token>
 #include <string>
 #include <string_view>
-#include <stop_token>
 #include <vector>
 
 namespace art {
