@@ -176,7 +176,7 @@ TEST(LevelsCheck, ThePlayersDataFolderIsUntouched) {
 TEST(LevelsCheck, TheCasualPlayerDrawsShortChainsAtARelaxedPace) {
     const fs::path scratch = Scratch("casual");
     LevelsCheckOptions options = Short(2, 2, 20);
-    int chains = 0, longest = 0;
+    int longest = 0;
     for (int run = 1; run <= 3; ++run) {
         const LevelRow casual = PlayLevel(options, PlayerStyle::Casual, 2, run, scratch);
         const LevelRow best = PlayLevel(options, PlayerStyle::Best, 2, run, scratch);
@@ -187,7 +187,6 @@ TEST(LevelsCheck, TheCasualPlayerDrawsShortChainsAtARelaxedPace) {
         EXPECT_LE(casual.result.longestChain, 9);
         EXPECT_GT(best.result.chains, casual.result.chains);
         EXPECT_LT(casual.result.score, best.result.score);
-        chains += casual.result.chains;
         longest = std::max(longest, casual.result.longestChain);
     }
     EXPECT_GE(longest, 3);
