@@ -28,6 +28,12 @@ Engine* Engine::Current() {
     return g_current;
 }
 
+bool HasEngineFor(std::string_view service) {
+    if (g_current) return true;
+    Log::Error(std::string(service) + ": no engine to hold it; it is not installed");
+    return false;
+}
+
 std::uint32_t CurrentRunId() {
     return g_current ? g_current->_serial : 0;
 }

@@ -141,8 +141,12 @@ public:
     void AddSystem(System* system);
     void RemoveSystem(System* system);
     /// A typed slot for a service of another module (physics world, renderer, preference store).
+    /// The engine does not own it: whoever installs one takes it off again before it goes.
     template <class S> S* Service() const;
     template <class S> void SetService(S* service);
+    /// Per-engine state of a static facade (a warned-once flag), made on first use and gone
+    /// with the engine.
+    template <class T> T& FacadeState();
 
     Entity* Resolve(SlotId id) const;
 
@@ -209,6 +213,7 @@ private:
     std::vector<std::function<void(Engine&)>> _sceneLoads;
     std::vector<System*> _systems;
     std::unordered_map<std::type_index, void*> _services;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _facadeStates;
 
     Scheduler _scheduler;
     InputState _input;
@@ -277,6 +282,29 @@ template <class S> void Engine::SetService(S* service) {
         _services[std::type_index(typeid(S))] = service;
     else
         _services.erase(std::type_index(typeid(S)));
+}
+
+template <class T> T& Engine::FacadeState() {
+    std::shared_ptr<void>& slot = _facadeStates[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
+
+/// The current engine's service S: what a static facade the game calls (Prefs,
+/// LocalizationManager, Analytics...) forwards to. nullptr without an engine or without one.
+template <class S> S* CurrentService() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->Service<S>() : nullptr;
+}
+
+/// Installs (or, with nullptr, removes) S on the current engine; false, logged, without an
+/// engine: a service lives in an engine, never beside it.
+bool HasEngineFor(std::string_view service);
+template <class S> bool SetCurrentService(S* service, std::string_view name) {
+    if (!Engine::Current() && !service) return true; // nothing to take off
+    if (!HasEngineFor(name)) return false;
+    Engine::Current()->SetService<S>(service);
+    return true;
 }
 
 } // namespace engine

@@ -1,13 +1,8 @@
 #include "engine/storage/FileWriter.h"
 
-#include <atomic>
+#include "engine/core/Engine.h"
 
 namespace engine {
-namespace {
-
-std::atomic<FileWriter*> current{nullptr};
-
-} // namespace
 
 FileWriter::FileWriter(Mode mode) : _mode(mode) {
     if (_mode == Mode::Thread) _thread = std::thread([this] { Run(); });
@@ -85,11 +80,11 @@ void FileWriter::Run() {
 }
 
 FileWriter* FileWriter::Current() {
-    return current.load();
+    return CurrentService<FileWriter>();
 }
 
 void FileWriter::SetCurrent(FileWriter* writer) {
-    current.store(writer);
+    SetCurrentService(writer, "FileWriter");
 }
 
 } // namespace engine

@@ -40,8 +40,8 @@ public:
     /// Jobs dropped because a later one of their key superseded them.
     std::uint64_t Superseded() const;
 
-    /// The writer the game's saves go through (not owned; nullptr: saves run where they are
-    /// asked for).
+    /// The writer the game's saves go through: the current engine's (not owned; nullptr: saves
+    /// run where they are asked for).
     static FileWriter* Current();
     static void SetCurrent(FileWriter* writer);
 

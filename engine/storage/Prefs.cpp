@@ -1,30 +1,27 @@
 #include "engine/storage/Prefs.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileWriter.h"
 
 namespace engine {
 namespace {
 
-struct PrefsState {
-    PreferenceStore* store = nullptr;
+struct PrefsWarning {
     bool warned = false;
 };
 
-PrefsState& State() {
-    static PrefsState state;
-    return state;
-}
-
-// The current store, or nullptr after warning once that there is none.
+// The current engine's store, or nullptr after warning once (per engine) that there is none.
 PreferenceStore* StoreFor(std::string_view operation, std::string_view key) {
-    PrefsState& state = State();
-    if (state.store == nullptr && !state.warned) {
-        state.warned = true;
+    Engine* engine = Engine::Current();
+    PreferenceStore* store = engine ? engine->Service<PreferenceStore>() : nullptr;
+    bool* warned = engine ? &engine->FacadeState<PrefsWarning>().warned : nullptr;
+    if (store == nullptr && warned && !*warned) {
+        *warned = true;
         Log::Warning("Prefs: no preference store; " + std::string(operation) + "(\"" +
                      std::string(key) + "\") and later calls are ignored");
     }
-    return state.store;
+    return store;
 }
 
 } // namespace
@@ -78,12 +75,12 @@ bool Prefs::Save() {
 }
 
 void Prefs::SetCurrent(PreferenceStore* store) {
-    State().store = store;
-    State().warned = false;
+    if (SetCurrentService(store, "Prefs") && Engine::Current())
+        Engine::Current()->FacadeState<PrefsWarning>().warned = false;
 }
 
 PreferenceStore* Prefs::Current() {
-    return State().store;
+    return CurrentService<PreferenceStore>();
 }
 
 } // namespace engine

@@ -23,7 +23,7 @@ public:
     static void DeleteAll();
     static bool Save();
 
-    /// The store the calls above use (not owned; nullptr for none). Setting one re-arms the
+    /// The store the calls above use: the current engine's (not owned; nullptr for none). Setting one re-arms the
     /// no-store warning.
     static void SetCurrent(PreferenceStore* store);
     static PreferenceStore* Current();

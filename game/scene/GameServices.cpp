@@ -3,14 +3,14 @@
 #include "engine/core/Paths.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/storage/Prefs.h"
 #include "platform/adid/AdvertisingId.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/localization/Localization.h"
-#include "platform/localization/LocalizationManager.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,28 +19,20 @@ struct Services {
         : host(engine), prefs(dir), terms(platform::Localization::DefaultTermsPath()),
           analytics(dir / platform::JsonLinesAnalytics::kFileName),
           http(platform::CurlHttpClient::LimitsFromEnvironment()) {
-        host.SetService<platform::HttpClient>(&http);
-        host.SetService<platform::AdvertisingId>(&adid);
-        engine::FileWriter::SetCurrent(&writer);
-        host.SetService<engine::Translator>(&terms);
-        engine::Prefs::SetCurrent(&prefs);
-        platform::LocalizationManager::SetCurrent(&terms);
-        platform::Analytics::SetCurrent(&analytics);
+        // On this engine, not the current one: the facades (Prefs, LocalizationManager,
+        // Analytics) read them from whichever engine is current.
+        Install<platform::HttpClient>(&http);
+        Install<platform::AdvertisingId>(&adid);
+        Install(&writer);
+        Install<engine::Translator>(&terms); // LocalizationManager's too
+        Install(&prefs);
+        Install<platform::AnalyticsSink>(&analytics);
     }
     ~Services() {
-        if (engine::Prefs::Current() == &prefs) engine::Prefs::SetCurrent(nullptr);
-        if (platform::LocalizationManager::Current() == &terms)
-            platform::LocalizationManager::SetCurrent(nullptr);
-        if (platform::Analytics::Current() == &analytics) platform::Analytics::SetCurrent(nullptr);
-        if (host.Service<platform::HttpClient>() == &http)
-            host.SetService<platform::HttpClient>(nullptr);
-        if (host.Service<platform::AdvertisingId>() == &adid)
-            host.SetService<platform::AdvertisingId>(nullptr);
+        for (auto it = _removals.rbegin(); it != _removals.rend(); ++it)
+            (*it)();
         // Quitting waits for the saves handed over (the writer's end does, too).
-        if (engine::FileWriter::Current() == &writer) engine::FileWriter::SetCurrent(nullptr);
         writer.Flush();
-        if (host.Service<engine::Translator>() == &terms)
-            host.SetService<engine::Translator>(nullptr);
     }
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
@@ -52,6 +44,16 @@ struct Services {
     platform::JsonLinesAnalytics analytics;
     platform::CurlHttpClient http;
     platform::DesktopAdvertisingId adid;
+
+private:
+    // Each service comes off the engine as it went on, if it is still the one there.
+    template <class S> void Install(S* service) {
+        host.SetService<S>(service);
+        _removals.push_back([this, service] {
+            if (host.Service<S>() == service) host.SetService<S>(nullptr);
+        });
+    }
+    std::vector<std::function<void()>> _removals;
 };
 
 } // namespace

@@ -1,16 +1,14 @@
 #include "platform/ads/AdNetwork.h"
 
+#include "engine/core/Engine.h"
+
 namespace platform::ads {
 
-namespace {
-AdNetwork* current = nullptr;
-}
-
 AdNetwork* AdNetwork::Current() {
-    return current;
+    return engine::CurrentService<AdNetwork>();
 }
 void AdNetwork::SetCurrent(AdNetwork* network) {
-    current = network;
+    engine::SetCurrentService(network, "AdNetwork");
 }
 
 } // namespace platform::ads

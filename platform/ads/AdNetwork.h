@@ -118,7 +118,7 @@ public:
     virtual std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) = 0;
     virtual RewardBasedVideoAd& RewardBasedVideo() = 0;
 
-    /// The network the game uses (not owned; nullptr for none).
+    /// The network the game uses: the current engine's (not owned; nullptr for none).
     static AdNetwork* Current();
     static void SetCurrent(AdNetwork* network);
 };

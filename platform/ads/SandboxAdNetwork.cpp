@@ -163,14 +163,15 @@ engine::Installer InstallSandboxAds(SandboxConfig config) {
     return [config](engine::Engine& e) -> std::shared_ptr<void> {
         // Made in place: a temporary holder's destructor would take the network off again.
         struct Holder {
+            engine::Engine& host;
             std::unique_ptr<SandboxAdNetwork> network;
             ~Holder() {
-                if (AdNetwork::Current() == network.get()) AdNetwork::SetCurrent(nullptr);
+                if (host.Service<AdNetwork>() == network.get()) host.SetService<AdNetwork>(nullptr);
             }
         };
-        auto holder = std::make_shared<Holder>();
+        std::shared_ptr<Holder> holder(new Holder{e, nullptr});
         holder->network = std::make_unique<SandboxAdNetwork>(e, config);
-        AdNetwork::SetCurrent(holder->network.get());
+        e.SetService<AdNetwork>(holder->network.get());
         return holder;
     };
 }

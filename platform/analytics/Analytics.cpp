@@ -1,40 +1,37 @@
 #include "platform/analytics/Analytics.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace platform {
 namespace {
 
-struct State {
-    AnalyticsSink* current = nullptr;
+struct Warning {
     bool warned = false;
 };
-
-State& Get() {
-    static State state;
-    return state;
-}
 
 } // namespace
 
 void Analytics::CustomEvent(std::string_view event, const AnalyticsParams& params) {
-    State& state = Get();
-    if (state.current) {
-        state.current->Send(event, params);
-    } else if (!state.warned) {
-        state.warned = true;
+    if (AnalyticsSink* sink = Current()) {
+        sink->Send(event, params);
+        return;
+    }
+    engine::Engine* engine = engine::Engine::Current();
+    if (engine && !engine->FacadeState<Warning>().warned) {
+        engine->FacadeState<Warning>().warned = true;
         engine::Log::Warning("Analytics: no sink set; event \"" + std::string(event) +
                              "\" and later ones are dropped");
     }
 }
 
 void Analytics::SetCurrent(AnalyticsSink* sink) {
-    Get().current = sink;
-    Get().warned = false;
+    if (engine::SetCurrentService(sink, "Analytics") && engine::Engine::Current())
+        engine::Engine::Current()->FacadeState<Warning>().warned = false;
 }
 
 AnalyticsSink* Analytics::Current() {
-    return Get().current;
+    return engine::CurrentService<AnalyticsSink>();
 }
 
 } // namespace platform

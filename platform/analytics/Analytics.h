@@ -27,7 +27,8 @@ public:
     /// one warning.
     static void CustomEvent(std::string_view event, const AnalyticsParams& params = {});
 
-    /// Not owned; nullptr clears. Setting one re-arms the no-sink warning.
+    /// The current engine's sink (not owned; nullptr clears). Setting one re-arms the no-sink
+    /// warning.
     static void SetCurrent(AnalyticsSink* sink);
     static AnalyticsSink* Current();
 };

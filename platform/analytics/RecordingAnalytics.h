@@ -1,6 +1,7 @@
 #pragma once
-// A sink that keeps every event it is sent, in order, for tests; it makes itself the current
-// sink while it lives.
+// A sink that keeps every event it is sent, in order, for tests; made while an engine is
+// current, it is that engine's sink while it lives.
+#include "engine/core/Engine.h"
 #include "platform/analytics/Analytics.h"
 
 #include <string>
@@ -15,7 +16,9 @@ public:
         AnalyticsParams params;
     };
 
-    RecordingAnalytics() : _previous(Analytics::Current()) { Analytics::SetCurrent(this); }
+    RecordingAnalytics() : _previous(Analytics::Current()) {
+        if (engine::Engine::Current()) Analytics::SetCurrent(this);
+    }
     ~RecordingAnalytics() override {
         if (Analytics::Current() == this) Analytics::SetCurrent(_previous);
     }

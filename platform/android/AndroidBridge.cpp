@@ -1,19 +1,15 @@
 #include "platform/android/AndroidBridge.h"
 
+#include "engine/core/Engine.h"
+
 namespace platform {
-namespace {
-AndroidBridge*& CurrentBridge() {
-    static AndroidBridge* current = nullptr;
-    return current;
-}
-} // namespace
 
 void AndroidBridge::SetCurrent(AndroidBridge* bridge) {
-    CurrentBridge() = bridge;
+    engine::SetCurrentService(bridge, "AndroidBridge");
 }
 
 AndroidBridge* AndroidBridge::Current() {
-    return CurrentBridge();
+    return engine::CurrentService<AndroidBridge>();
 }
 
 } // namespace platform

@@ -42,7 +42,7 @@ public:
                                   const std::vector<JavaArg>& args) = 0;
     virtual void Release(JavaHandle handle) = 0;
 
-    /// Not owned; nullptr (the desktop) clears.
+    /// The current engine's bridge (not owned; nullptr, the desktop, clears).
     static void SetCurrent(AndroidBridge* bridge);
     static AndroidBridge* Current();
 };

@@ -1,5 +1,6 @@
 #include "platform/localization/LocalizationManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 #include <utility>
@@ -7,34 +8,31 @@
 namespace platform {
 namespace {
 
-struct ManagerState {
-    Localization* current = nullptr;
+struct ManagerWarning {
     bool warned = false;
 };
 
-ManagerState& State() {
-    static ManagerState state;
-    return state;
-}
-
 Localization* Get() {
-    auto& state = State();
-    if (!state.current && !state.warned) {
-        state.warned = true;
+    Localization* current = LocalizationManager::Current();
+    engine::Engine* engine = engine::Engine::Current();
+    if (!current && engine && !engine->FacadeState<ManagerWarning>().warned) {
+        engine->FacadeState<ManagerWarning>().warned = true;
         engine::Log::Warning("Localization: no localization set; texts show their term names");
     }
-    return state.current;
+    return current;
 }
 
 } // namespace
 
 void LocalizationManager::SetCurrent(Localization* instance) {
-    State().current = instance;
-    State().warned = false;
+    if (engine::SetCurrentService<engine::Translator>(instance, "LocalizationManager") &&
+        engine::Engine::Current())
+        engine::Engine::Current()->FacadeState<ManagerWarning>().warned = false;
 }
 
 Localization* LocalizationManager::Current() {
-    return State().current;
+    // The engine's translator (its texts' terms) is the localization the game reads.
+    return dynamic_cast<Localization*>(engine::CurrentService<engine::Translator>());
 }
 
 bool LocalizationManager::HasLanguage(std::string_view name) {

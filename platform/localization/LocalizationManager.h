@@ -1,7 +1,7 @@
 #pragma once
-// Static access to the current localization, for game code that reads it as a service.
-// The owner (the application, or a test) sets the instance; without one every call answers as
-// a package without terms and the first such call logs one warning.
+// Static access to the current engine's localization (its translator), for game code that reads
+// it as a service. The owner (the application, or a test) sets the instance; without one every
+// call answers as a package without terms and the first such call logs one warning.
 #include "platform/localization/Localization.h"
 
 #include <string>
@@ -11,7 +11,8 @@ namespace platform {
 
 class LocalizationManager {
 public:
-    /// Not owned; null clears. A Localization clears it itself when destroyed.
+    /// Installs it as the current engine's translator (not owned; null clears). A Localization
+    /// clears it itself when destroyed.
     static void SetCurrent(Localization* instance);
     static Localization* Current();
 

@@ -1,6 +1,7 @@
 #include "engine/storage/Prefs.h"
 
 #include "TempFolder.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace engine {
 namespace {
 
 TEST(Prefs, WithoutAStoreGivesDefaultsDropsChangesAndWarnsOnce) {
-    Prefs::SetCurrent(nullptr);
+    Engine engine; // the store is the engine's; this one has none
     LogCapture log;
     Prefs::SetInt("MaxWinLevel", 5);
     Prefs::SetFloat("MusicVolume", 0.5f);
@@ -19,11 +20,26 @@ TEST(Prefs, WithoutAStoreGivesDefaultsDropsChangesAndWarnsOnce) {
     EXPECT_EQ(Prefs::GetString("my_language", "Auto"), "Auto");
     EXPECT_FALSE(Prefs::HasKey("MaxWinLevel"));
     EXPECT_FALSE(Prefs::Save());
-    EXPECT_EQ(log.Lines().size(), 1u);
+    ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
 }
 
+// Without an engine there is nowhere for a store: it is refused (logged), and the calls answer
+// as without one.
+TEST(Prefs, WithoutAnEngineAStoreIsRefused) {
+    testing::TempFolder folder;
+    PreferenceStore store(folder.Path());
+    LogCapture log;
+    Prefs::SetCurrent(&store);
+    EXPECT_TRUE(log.Contains("no engine"));
+    EXPECT_EQ(Prefs::Current(), nullptr);
+    Prefs::SetInt("gui493", 3);
+    EXPECT_EQ(Prefs::GetInt("gui493", 7), 7);
+    EXPECT_FALSE(store.HasKey("gui493"));
+}
+
 TEST(Prefs, ForwardsToTheCurrentStore) {
+    Engine engine;
     testing::TempFolder folder;
     PreferenceStore store(folder.Path());
     Prefs::SetCurrent(&store);

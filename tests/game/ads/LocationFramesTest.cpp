@@ -43,12 +43,14 @@ struct Figures {
 
 /// Steps frames back to back (a short nap between them, the rest of a 60 Hz frame being free)
 /// until the lookup has ended.
-Figures Measure(const std::string& base, const platform::HttpLimits& limits) {
+Figures Measure(const std::string& base, const platform::HttpLimits& limits,
+                platform::AnalyticsSink& events) {
     engine::HeadlessConfig config;
     config.withRenderer = false;
     engine::HeadlessRunner runner(config);
     platform::CurlHttpClient http(limits);
     runner.GetEngine().SetService<platform::HttpClient>(&http);
+    runner.GetEngine().SetService<platform::AnalyticsSink>(&events);
     runner.GetEngine().CreateObject("MyApp")->AddComponent<Torvane::Main::App::MyApp>();
     runner.Step(); // the app is active from its first frame on
     auto* host = runner.GetEngine().CreateObject("ads")->AddComponent<LookupHost>(base);
@@ -96,7 +98,7 @@ TEST(LocationFrames, NoFrameWaitsForAHostileServer) {
         const Figures f =
             Measure(server ? server->Base()
                            : "http://127.0.0.1:" + std::to_string(testsupport::RefusedPort()),
-                    limits);
+                    limits, events);
         // A frame that waited for one of these servers would spend the connect time-out in it;
         // its CPU time stays small whatever the load (wall time: bench_network_frames).
         EXPECT_LT(f.longestFrame.cpu, 20ms);

@@ -61,10 +61,10 @@ protected:
     /// One run of the app: the store as the file holds it, a new engine, both players.
     void Start(std::uint64_t seed = 1, int mapTracks = 3) {
         store = std::make_unique<PreferenceStore>(folder.Path());
-        Prefs::SetCurrent(store.get());
         EngineConfig config;
         config.seed = seed;
         engine = std::make_unique<Engine>(config);
+        engine->SetService<PreferenceStore>(store.get());
         engine->SetService<Mixer>(&mixer);
         mixer.ClearHistory();
         if (menuFirst) menu = engine->CreateObject("GodScript")->AddComponent<MenuProbe>();
@@ -77,7 +77,6 @@ protected:
     }
     void Stop() {
         engine.reset();
-        Prefs::SetCurrent(nullptr);
         store.reset();
     }
     void Restart(std::uint64_t seed = 1) {

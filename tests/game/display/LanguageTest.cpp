@@ -34,22 +34,25 @@ protected:
               ("glimmet-language-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir);
         terms.LoadText(kTerms);
-        platform::LocalizationManager::SetCurrent(&terms);
         OpenStore();
     }
     ~LanguageTest() override {
-        Prefs::SetCurrent(nullptr);
-        platform::LocalizationManager::SetCurrent(nullptr);
+        engine.reset();
         std::filesystem::remove_all(dir);
     }
+    // The store as the file holds it now, on the engine if there is one.
     void OpenStore() {
-        Prefs::SetCurrent(nullptr);
+        if (engine) engine->SetService<PreferenceStore>(nullptr);
         store.emplace(dir);
-        Prefs::SetCurrent(&*store);
+        if (engine) engine->SetService<PreferenceStore>(&*store);
     }
-    /// A launch: the component is made and created on an engine with this system language.
+    /// A launch: the component is made and created on an engine with this system language,
+    /// the store and the terms its services.
     my_button_language* Launch(L system) {
+        engine.reset();
         engine.emplace();
+        engine->SetService<PreferenceStore>(&*store);
+        engine->SetService<engine::Translator>(&terms);
         engine->SetSystemLanguage(system);
         Engine::Construction scope(*engine);
         image = engine->CreateObject("Selected")->AddComponent<UiImage>();
@@ -123,8 +126,8 @@ TEST_F(LanguageTest, LaterRunsKeepTheStoredLanguageAndButtonsChangeIt) {
 }
 
 TEST_F(LanguageTest, ALanguageThePackageLacksGivesEnglish) {
-    Prefs::SetString(my_button_language::kLanguageKey, "Klingon");
-    Prefs::Save();
+    store->SetString(my_button_language::kLanguageKey, "Klingon"); // as a last run left it
+    store->Save();
     Launch(L::German);
     EXPECT_EQ(terms.CurrentLanguage(), "English");
     EXPECT_EQ(Stored(), "English");

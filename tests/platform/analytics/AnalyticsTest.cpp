@@ -1,5 +1,6 @@
 #include "platform/analytics/Analytics.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/analytics/RecordingAnalytics.h"
@@ -106,6 +107,7 @@ TEST_F(AnalyticsFile, AFailedWriteIsLoggedAndTheSinkGoesOn) {
 }
 
 TEST(Analytics, GoesToTheCurrentSinkAndWarnsOnceWithoutOne) {
+    engine::Engine engine; // the facade forwards to its service
     platform::Analytics::SetCurrent(nullptr);
     engine::LogCapture log;
     platform::Analytics::CustomEvent("Lost");

@@ -1,5 +1,6 @@
 #include "platform/localization/LocalizationManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using platform::LocalizationManager;
 constexpr const char* kTerms = "Term\tEnglish\tGerman\nMenu/Play\tPlay\tSpielen\n";
 
 TEST(LocalizationManager, ForwardsToTheCurrentInstance) {
+    engine::Engine engine; // the facade forwards to its service
     Localization loc;
     ASSERT_TRUE(loc.LoadText(kTerms));
     LocalizationManager::SetCurrent(&loc);
@@ -33,6 +35,7 @@ TEST(LocalizationManager, ForwardsToTheCurrentInstance) {
 }
 
 TEST(LocalizationManager, WithoutAnInstanceAnswersSafelyAndWarnsOnce) {
+    engine::Engine engine; // the facade forwards to its service
     LocalizationManager::SetCurrent(nullptr);
     engine::LogCapture log;
     EXPECT_EQ(LocalizationManager::Translate("Menu/Play"), "Menu/Play");
@@ -45,6 +48,7 @@ TEST(LocalizationManager, WithoutAnInstanceAnswersSafelyAndWarnsOnce) {
 }
 
 TEST(LocalizationManager, ADestroyedInstanceStopsBeingCurrent) {
+    engine::Engine engine; // the facade forwards to its service
     auto loc = std::make_unique<Localization>();
     LocalizationManager::SetCurrent(loc.get());
     loc.reset();
