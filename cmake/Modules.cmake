@@ -11,6 +11,10 @@ if(GLIMMET_SANITIZE)
   target_compile_options(glimmet_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(glimmet_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(GLIMMET_TSAN)
+  target_compile_options(glimmet_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(glimmet_options INTERFACE -fsanitize=thread)
+endif()
 if(GLIMMET_FUZZ)
   # The fuzz targets instrument the modules they link; every other program linking those modules
   # (the game, tests, benches) needs the same sanitizer runtimes.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +83,7 @@ TEST(StartUpWorkTest, AStartUpAbandonedAtAnyPointLeavesNoThreadBehind) {
     enum class Point { Started, CancelledFirst, LoadingScreenUp, SceneBuilt, SceneRan };
     const auto dir =
         std::filesystem::temp_directory_path() / ("glimmet-start-up-" + std::to_string(::getpid()));
+    std::thread([] {}).join(); // a sanitizer's runtime starts its own thread with the first one
     const std::size_t threadsBefore = ProcessThreads();
     for (const Point point : {Point::Started, Point::CancelledFirst, Point::LoadingScreenUp,
                               Point::SceneBuilt, Point::SceneRan}) {
