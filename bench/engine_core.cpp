@@ -13,7 +13,8 @@ class Ticker : public Component {
 public:
     int ticks = 0;
     Routine Loop() {
-        for (;;) co_await NextFrame{};
+        for (;;)
+            co_await NextFrame{};
     }
     Routine Sleep() { co_await WaitForSeconds{1e9f}; }
 
@@ -29,9 +30,11 @@ void BM_Frame(benchmark::State& state) {
         tickers.push_back(parent->AddComponent<Ticker>());
     }
     for (int i = 0; i < 200; ++i)
-        tickers[static_cast<std::size_t>(i)]->StartRoutine(i % 2 ? tickers[0]->Loop() : tickers[0]->Sleep());
+        tickers[static_cast<std::size_t>(i)]->StartRoutine(i % 2 ? tickers[0]->Loop()
+                                                                 : tickers[0]->Sleep());
     engine.StepFrame(1.0 / 60);
-    for (auto _ : state) engine.StepFrame(1.0 / 60);
+    for (auto _ : state)
+        engine.StepFrame(1.0 / 60);
     state.counters["components"] = static_cast<double>(engine.ComponentCount());
     state.counters["routines"] = static_cast<double>(engine.Routines().Count());
 }
@@ -40,7 +43,8 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 void BM_HandleCheck(benchmark::State& state) {
     Engine engine;
     std::vector<Ref<Object>> refs;
-    for (int i = 0; i < 4096; ++i) refs.emplace_back(engine.CreateObject("o"));
+    for (int i = 0; i < 4096; ++i)
+        refs.emplace_back(engine.CreateObject("o"));
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(static_cast<bool>(refs[i & 4095]));

@@ -25,7 +25,7 @@ struct CommandLine {
     std::optional<std::uint64_t> seed; // none: seeded from the clock
     std::string screenshot;
     std::string dataDir;
-    std::string file;  // levels dump --file
+    std::string file; // levels dump --file
     // levels check
     int checkFirst = 1, checkLast = 500;
     int jobs = 0; // 0: one per processor

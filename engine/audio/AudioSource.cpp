@@ -45,7 +45,8 @@ void AudioSource::PlayOneShot(const ClipPtr& clip, float volumeScale, float pan)
                      "\": PlayOneShot on an inactive source");
         return;
     }
-    if (Mixer* m = Output()) m->PlayOneShot(MixerKey(), clip, _volume, std::max(0.0f, volumeScale), pan);
+    if (Mixer* m = Output())
+        m->PlayOneShot(MixerKey(), clip, _volume, std::max(0.0f, volumeScale), pan);
 }
 
 void AudioSource::OnEnable() {

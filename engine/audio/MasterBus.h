@@ -14,10 +14,10 @@ namespace engine {
 class MasterBus {
 public:
     struct Settings {
-        float headroom = 0.6f;           ///< gain applied to the sum before limiting
-        float threshold = 0.8f;          ///< the limiter holds peaks at this fraction of full scale
-        float ceiling = 0.97f;           ///< the soft knee never exceeds this fraction of full scale
-        float releaseSeconds = 0.25f;    ///< time for the limiter's gain to recover by ~63 %
+        float headroom = 0.6f;        ///< gain applied to the sum before limiting
+        float threshold = 0.8f;       ///< the limiter holds peaks at this fraction of full scale
+        float ceiling = 0.97f;        ///< the soft knee never exceeds this fraction of full scale
+        float releaseSeconds = 0.25f; ///< time for the limiter's gain to recover by ~63 %
         float lookAheadSeconds = 0.005f; ///< how early the limiter sees a peak coming
     };
 
@@ -49,8 +49,8 @@ private:
     int _lookAhead; // frames
     float _release; // per sample frame, towards 1
     float _gain = 1.0f;
-    float _held = 1.0f;          // the window's lowest wanted gain, with a slow release
-    std::vector<float> _delayed; // the look-ahead's samples, a ring of _lookAhead frames
+    float _held = 1.0f;           // the window's lowest wanted gain, with a slow release
+    std::vector<float> _delayed;  // the look-ahead's samples, a ring of _lookAhead frames
     std::vector<float> _heldRing; // the last _lookAhead held gains, averaged into _gain
     double _heldSum = 0;
     std::size_t _ring = 0; // position in both rings

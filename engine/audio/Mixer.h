@@ -21,8 +21,8 @@ public:
     virtual void Play(SourceKey source, const ClipPtr& clip, float volume, bool loop) = 0;
     /// Plays a clip once over whatever the source plays, at volume * volumeScale, placed at
     /// `pan` in the stereo field (-1 left, 0 middle, 1 right; the side away from it is softened).
-    virtual void PlayOneShot(SourceKey source, const ClipPtr& clip, float volume,
-                             float volumeScale, float pan = 0.0f) = 0;
+    virtual void PlayOneShot(SourceKey source, const ClipPtr& clip, float volume, float volumeScale,
+                             float pan = 0.0f) = 0;
     /// Stops every sound of the source: its main clip and its one-shots.
     virtual void Stop(SourceKey source) = 0;
     /// Whether the source's main clip still sounds (one-shots do not count).

@@ -78,11 +78,11 @@ void NullMixer::Play(SourceKey source, const ClipPtr& clip, float volume, bool l
     *voice = Voice{r, Now() + Seconds(*clip), ++_sequence, true};
 }
 
-void NullMixer::PlayOneShot(SourceKey source, const ClipPtr& clip, float volume,
-                            float volumeScale, float pan) {
+void NullMixer::PlayOneShot(SourceKey source, const ClipPtr& clip, float volume, float volumeScale,
+                            float pan) {
     if (!clip) return;
-    const Record r{clip,  source, volume * volumeScale, volumeScale,
-                   false, true,   ClockFrame(),         ClockTime(), pan};
+    const Record r{clip, source,       volume * volumeScale, volumeScale, false,
+                   true, ClockFrame(), ClockTime(),          pan};
     Remember(r);
     if (Voice* voice = FreeVoice()) *voice = Voice{r, Now() + Seconds(*clip), ++_sequence, true};
 }

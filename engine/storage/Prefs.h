@@ -23,8 +23,8 @@ public:
     static void DeleteAll();
     static bool Save();
 
-    /// The store the calls above use: the current engine's (not owned; nullptr for none). Setting one re-arms the
-    /// no-store warning.
+    /// The store the calls above use: the current engine's (not owned; nullptr for none). Setting
+    /// one re-arms the no-store warning.
     static void SetCurrent(PreferenceStore* store);
     static PreferenceStore* Current();
 };

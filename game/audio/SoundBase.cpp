@@ -45,8 +45,7 @@ void SoundBase::Play(engine::ClipPtr SoundClips::*slot, bool useLimit, float pan
     if (SoundBase* player = Instance.Get()) player->PlayOneShot(player->*slot, useLimit, pan);
 }
 
-void SoundBase::PlayAny(std::vector<engine::ClipPtr> SoundClips::*slot, bool useLimit,
-                        float pan) {
+void SoundBase::PlayAny(std::vector<engine::ClipPtr> SoundClips::*slot, bool useLimit, float pan) {
     SoundBase* player = Instance.Get();
     if (!player) return;
     const std::vector<engine::ClipPtr>& clips = player->*slot;

@@ -60,9 +60,9 @@ struct Part {
 
 /// One section of a song's form: `bars` of the song with each part's chosen pattern.
 struct Section {
-    int pattern = 0;     // each part plays its pattern of this number (wrapping over its count)
-    int transpose = 0;   // semitones added to every pitched note
-    unsigned rests = 0;  // bit i set: part i is silent in this section
+    int pattern = 0;    // each part plays its pattern of this number (wrapping over its count)
+    int transpose = 0;  // semitones added to every pitched note
+    unsigned rests = 0; // bit i set: part i is silent in this section
 };
 
 struct Song {

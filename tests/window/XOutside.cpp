@@ -42,8 +42,7 @@ void XOutside::Sync(void* display) {
 
 engine::Image XOutside::Grab(unsigned long window) {
     XWindowAttributes a{};
-    if (!XGetWindowAttributes(D(_display), window, &a) || a.width <= 0 || a.height <= 0)
-        return {};
+    if (!XGetWindowAttributes(D(_display), window, &a) || a.width <= 0 || a.height <= 0) return {};
     XImage* x = XGetImage(D(_display), window, 0, 0, unsigned(a.width), unsigned(a.height),
                           AllPlanes, ZPixmap);
     if (!x) return {};

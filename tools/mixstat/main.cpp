@@ -31,12 +31,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--rate" && hasValue) rate = std::atoi(argv[++i]);
-        else if (a == "--channels" && hasValue) channels = std::atoi(argv[++i]);
-        else if (a == "--skip" && hasValue) skip = std::atof(argv[++i]);
-        else if (a == "--seconds" && hasValue) seconds = std::atof(argv[++i]);
-        else if (a.starts_with("--") || !path.empty()) return Usage();
-        else path = a;
+        if (a == "--rate" && hasValue)
+            rate = std::atoi(argv[++i]);
+        else if (a == "--channels" && hasValue)
+            channels = std::atoi(argv[++i]);
+        else if (a == "--skip" && hasValue)
+            skip = std::atof(argv[++i]);
+        else if (a == "--seconds" && hasValue)
+            seconds = std::atof(argv[++i]);
+        else if (a.starts_with("--") || !path.empty())
+            return Usage();
+        else
+            path = a;
     }
     if (path.empty() || rate <= 0 || channels < 1 || channels > 8 || skip < 0) return Usage();
     std::ifstream in(path, std::ios::binary);

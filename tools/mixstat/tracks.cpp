@@ -26,8 +26,8 @@ double RepeatSeconds(const sound::Track& t) {
 void Print(const char* list, const sound::Track& t) {
     std::printf("== %s %s: %d bpm, %.1f s, repeats exactly after %.1f s\n", list, t.name.c_str(),
                 t.bpm, t.Seconds(), RepeatSeconds(t));
-    std::fputs(engine::DescribeMix(engine::AnalyseMix(t.pcm.samples, t.pcm.sampleRate,
-                                                      sound::Track::kChannels))
+    std::fputs(engine::DescribeMix(
+                   engine::AnalyseMix(t.pcm.samples, t.pcm.sampleRate, sound::Track::kChannels))
                    .c_str(),
                stdout);
 }

@@ -89,7 +89,8 @@ namespace {
 std::vector<float> PileUp(int voices, int frames) {
     std::vector<float> mix(static_cast<std::size_t>(frames) * 2, 0.0f);
     for (int v = 0; v < voices; ++v) {
-        const float hz = 90.0f + 173.0f * static_cast<float>(v) + 11.0f * static_cast<float>(v * v % 7);
+        const float hz =
+            90.0f + 173.0f * static_cast<float>(v) + 11.0f * static_cast<float>(v * v % 7);
         const int start = (v % 4) * 2205; // four waves of onsets, 50 ms apart
         for (int f = start; f < frames; ++f) {
             const float phase = 6.2831853f * hz * static_cast<float>(f) / 44100.0f;

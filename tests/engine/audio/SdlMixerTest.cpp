@@ -151,8 +151,7 @@ TEST(SdlMixerTest, APannedOneShotLeansToItsSide) {
         Mix_SetPostMix(nullptr, nullptr);
         ASSERT_GT(sides.left + sides.right, 0.0) << pan;
         // The far side at 1 - |pan| of the near one, which keeps its level.
-        const double farOverNear =
-            pan > 0 ? sides.left / sides.right : sides.right / sides.left;
+        const double farOverNear = pan > 0 ? sides.left / sides.right : sides.right / sides.left;
         EXPECT_NEAR(farOverNear, 1.0 - std::fabs(pan), 0.02) << pan;
     }
 }

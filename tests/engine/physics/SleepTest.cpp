@@ -27,9 +27,7 @@ TEST_F(PhysicsTest, AStackAtRestSleepsWholeAsSoonAsEarlySleepAllows) {
     std::vector<Object*> stack;
     for (int k = 0; k < 3; ++k)
         stack.push_back(Item(nullptr, {0, RestHeight(k) + 0.001f}));
-    auto allAsleep = [&] {
-        return std::all_of(stack.begin(), stack.end(), Sleeping);
-    };
+    auto allAsleep = [&] { return std::all_of(stack.begin(), stack.end(), Sleeping); };
     // Box2D alone: half a second at rest (25 steps and more).
     const int byBox2D = StepsUntil(engine, allAsleep);
     EXPECT_GE(byBox2D, 25);
@@ -70,7 +68,9 @@ TEST_F(PhysicsTest, EarlySleepLeavesMovingBodiesAwakeAndCanBeTurnedOff) {
     auto* body = drifting->GetComponent<Rigidbody2D>();
     body->SetGravityScale(0);
     body->SetVelocity({0, -0.5f});
-    EXPECT_EQ(StepsUntil(engine, [&] { return Sleeping(drifting); }, 60), -1);
+    EXPECT_EQ(StepsUntil(
+                  engine, [&] { return Sleeping(drifting); }, 60),
+              -1);
 
     // Bad settings are refused and the old ones kept; 0 turns it off, back to Box2D's rule.
     physics.SetEarlySleep(-1.0f, 0.1f);

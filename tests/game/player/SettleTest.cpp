@@ -26,8 +26,8 @@ constexpr float kMostRestingOffset = 0.04f;
 
 struct Figures {
     int releases = 0;
-    long slowestRest = 0;  // frames from a release to every item resting
-    float worstOffset = 0; // of a resting item from its cell
+    long slowestRest = 0;        // frames from a release to every item resting
+    float worstOffset = 0;       // of a resting item from its cell
     int sleeps = 0;              // items seen going to sleep
     float worstAsleepOffset = 0; // of an item from its cell as it goes to sleep
 };
@@ -80,8 +80,8 @@ TEST_F(SettleTest, EveryReleaseComesToRestInItsCellsWithinTheFramesItAlwaysTook)
             GlimmetScript* board = GlimmetScript::Instance.Get();
             // The end of a level freezes the board where it is: a release then is not
             // followed.
-            if (!board || !board->LevelStarted() || !board->ParentOfFruits ||
-                Shown(god.MenuWin) || Shown(god.MenuGameOver)) {
+            if (!board || !board->LevelStarted() || !board->ParentOfFruits || Shown(god.MenuWin) ||
+                Shown(god.MenuGameOver)) {
                 inRelease = false;
                 continue;
             }
@@ -93,8 +93,8 @@ TEST_F(SettleTest, EveryReleaseComesToRestInItsCellsWithinTheFramesItAlwaysTook)
             float offset = 0;
             if (inRelease && AllResting(*board, offset)) {
                 inRelease = false;
-                figures.slowestRest = std::max(
-                    figures.slowestRest, static_cast<long>(E().FrameCount() - releasedAt));
+                figures.slowestRest =
+                    std::max(figures.slowestRest, static_cast<long>(E().FrameCount() - releasedAt));
                 figures.worstOffset = std::max(figures.worstOffset, offset);
             }
             // An item going to sleep: where it rests for good.
@@ -102,8 +102,8 @@ TEST_F(SettleTest, EveryReleaseComesToRestInItsCellsWithinTheFramesItAlwaysTook)
                 for (int y = 0; y < 7; ++y) {
                     const Fruit* f = Fruit::FruitMap[x][y].Get();
                     auto* body = f ? f->Owner().GetComponent<engine::Rigidbody2D>() : nullptr;
-                    const bool asleep = body && body->HasBody() && body->IsSleeping() &&
-                                        !f->IsDestroing();
+                    const bool asleep =
+                        body && body->HasBody() && body->IsSleeping() && !f->IsDestroing();
                     if (asleep && !wasAsleep[x][y]) {
                         ++figures.sleeps;
                         figures.worstAsleepOffset =

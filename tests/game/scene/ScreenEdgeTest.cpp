@@ -43,7 +43,7 @@ TEST(ScreenEdgeTest, TheLastColumnAndRowAreDrawnAtEverySize) {
         runner.Run(6); // the loading screen goes on the sixth frame
         const struct {
             int w, h;
-        } sizes[] = {{720, 1280}, {1200, 1920}, {1920, 1080}, {2560, 1600}, {750, 1334},
+        } sizes[] = {{720, 1280},  {1200, 1920}, {1920, 1080}, {2560, 1600}, {750, 1334},
                      {1170, 2532}, {1440, 3200}, {1080, 1920}, {1080, 2340}};
         auto checkAll = [&](const char* screen) {
             for (const auto& s : sizes) {
