@@ -3,8 +3,8 @@
 # the quick run (about a minute under ASan): ctest --preset asan-window, which scripts/test runs.
 # Skipped where there is no Xvfb.
 find_package(X11 REQUIRED)
-add_executable(window_tests ${CMAKE_CURRENT_SOURCE_DIR}/window/WindowResizeTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/window/XOutside.cpp)
+file(GLOB window_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*.cpp)
+add_executable(window_tests ${window_test_sources})
 target_link_libraries(window_tests PRIVATE game_player X11::X11 GTest::gtest GTest::gtest_main)
 target_include_directories(window_tests PRIVATE ${PROJECT_SOURCE_DIR})
 gtest_discover_tests(window_tests DISCOVERY_TIMEOUT 60

@@ -162,6 +162,8 @@ int RunWindowed(const CommandLine& o) {
     config.installers = {engine::InstallPhysics(), engine::InstallAudio(),
                          InstallGameServices(o.dataDir)};
     if (o.autoFirst == 0) config.installers.push_back(platform::ads::InstallSandboxAds());
+    // The built-in player counts frames: it gets all of them.
+    config.waitWhenStill = o.autoFirst == 0;
     std::unique_ptr<AutoPlayer> player;
     StartupProbe probe;
     // The demo: the built-in player plays at the window's pace, resting on each item.

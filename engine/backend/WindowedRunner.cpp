@@ -4,11 +4,18 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace engine {
+
+namespace {
+// Frames in a row that draw nothing new before the loop waits for events instead (half a
+// second at 60 frames per second).
+constexpr int kStillFramesBeforeWaiting = 30;
+} // namespace
 
 WindowedRunner::WindowedRunner(WindowConfig config)
     : _config(std::move(config)), _engine(std::make_unique<Engine>(_config.engine)) {
@@ -256,11 +263,25 @@ int WindowedRunner::Run() {
         }
         if (_config.fixedStep > 0) dt = _config.fixedStep;
         if (_config.beforeFrame) _config.beforeFrame(*_engine);
+        const std::uint64_t drawn = _renderer ? _renderer->Stats().framesDrawn : 0;
         _engine->StepFrame(dt); // the renderer draws and presents in its LateFrame
         if (_config.afterFrame) _config.afterFrame(*_engine);
         if (_engine->QuitRequested()) break;
         _urlOpener.Reap();
-        if (_config.fixedStep <= 0) _pacer.WaitForNextFrame();
+        if (_config.fixedStep > 0) continue;
+        const bool still = _renderer && _renderer->Stats().framesDrawn == drawn;
+        _stillFrames = still ? _stillFrames + 1 : 0;
+        if (!_config.waitWhenStill || _stillFrames < kStillFramesBeforeWaiting) {
+            _pacer.WaitForNextFrame();
+            continue;
+        }
+        // A still picture: sleep until an event comes, but no longer than the longest frame
+        // step, so that game time (routines' waits, timers) keeps up with the clock.
+        const int ms = std::max(1, int(_config.engine.maxFrameStep * 1000));
+        if (SDL_WaitEventTimeout(&e, ms)) {
+            HandleEvent(e);
+            _stillFrames = 0;
+        }
     }
     SendQuitOnce();
     return 0;

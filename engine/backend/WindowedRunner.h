@@ -32,6 +32,10 @@ struct WindowConfig {
     /// Above 0: every frame steps this many seconds and none waits for the clock, so that two
     /// runs of the same input draw the same frames (window tests).
     double fixedStep = 0;
+    /// Once the picture has stood still for half a second, sleep until an event comes (or the
+    /// longest frame step passes) instead of waking for every frame. Off for a scripted player
+    /// that counts frames.
+    bool waitWhenStill = true;
 };
 
 /// How long each step of opening the window took, in milliseconds (zero until opened).
@@ -96,6 +100,7 @@ private:
     bool _quitSent = false;
     long long _finger = 0; // the finger that acts as the pointer, while _fingerDown
     bool _fingerDown = false;
+    int _stillFrames = 0; // frames in a row that drew nothing new
     FramePacer _pacer;
     UrlOpener _urlOpener;
     OpenTimes _openTimes;

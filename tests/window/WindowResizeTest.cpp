@@ -13,20 +13,16 @@
 #include "game/player/AutoPlayer.h"
 #include "game/scene/GameServices.h"
 #include "game/scene/StartScene.h"
+#include "tests/window/VirtualDisplay.h"
 #include "tests/window/XOutside.h"
 
 #include <SDL.h>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,52 +32,6 @@
 using engine::Image;
 
 namespace {
-
-// Xvfb on a display number it picks itself, for the whole test program.
-class VirtualDisplay {
-public:
-    static VirtualDisplay& Get() {
-        static VirtualDisplay display;
-        return display;
-    }
-    bool Running() const { return !_name.empty(); }
-    const std::string& Name() const { return _name; }
-    ~VirtualDisplay() {
-        if (_pid > 0) {
-            ::kill(_pid, SIGTERM);
-            ::waitpid(_pid, nullptr, 0);
-        }
-    }
-
-private:
-    VirtualDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        _pid = ::fork();
-        if (_pid == 0) {
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            // -noreset: the server would reset when its last client goes, between two runs,
-            // and refuse the next one meanwhile.
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2400x2400x24",
-                     "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (_pid > 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty()) _name = ":" + number;
-    }
-    pid_t _pid = -1;
-    std::string _name;
-};
 
 // The share of pixels that differ clearly (by more than a rounding of the rasteriser); 1 when
 // the sizes differ.
@@ -191,12 +141,8 @@ std::map<int, Image> RunWindow(Size open, const std::vector<Resize>& resizes,
 class WindowResizeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!VirtualDisplay::Get().Running())
+        if (!VirtualDisplay::Get().Use())
             GTEST_SKIP() << "no Xvfb here (scripts/bootstrap installs it)";
-        ::setenv("DISPLAY", VirtualDisplay::Get().Name().c_str(), 1);
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::create_directories(_pictures);
     }
 
