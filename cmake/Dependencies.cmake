@@ -13,3 +13,6 @@ if(GLIMMET_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 find_path(HTTPLIB_INCLUDE_DIR httplib.h)
+# Line-break opportunities by the Unicode rules (UAX #14) for the labels' text layout.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)

@@ -31,13 +31,24 @@ void Text::Paint(const UiPaint& paint) {
         _layout.width = boxWidth;
         _layout.pixelSize = style.size;
         _layout.bold = bold;
-        _layout.lines = WrapText(_text, boxWidth, [&](std::string_view line) {
-            return paint.list.MeasureText(line, style).x;
-        });
+        // A word wider than the box makes the whole label smaller rather than be cut.
+        _layout.scale = 1;
+        TextStyle fitted = style;
+        const auto width = [&](std::string_view line) {
+            return paint.list.MeasureText(line, fitted).x;
+        };
+        const float widest = WidestUnbreakable(_text, width);
+        if (boxWidth > 0 && widest > boxWidth) {
+            _layout.scale = boxWidth / widest * 0.98f;
+            fitted.size = style.size * _layout.scale;
+        }
+        _layout.lines = WrapText(_text, boxWidth, width);
     }
+    style.size *= _layout.scale;
+    style.outline *= _layout.scale;
 
     // Lines are laid out in the element's own units, y up, the block centred on the box.
-    const float lineHeight = fontSize * lineSpacing;
+    const float lineHeight = fontSize * _layout.scale * lineSpacing;
     const float count = static_cast<float>(_layout.lines.size());
     const float x = align == TextAlign::Left    ? -size.x * 0.5f
                     : align == TextAlign::Right ? size.x * 0.5f

@@ -11,8 +11,9 @@ namespace engine {
 enum class TextAlign { Left, Center, Right };
 
 /// A text label: aligned horizontally in its box, the block of lines centred vertically; lines
-/// break at line feeds and where they would be wider than the box. Bind it to a localization
-/// term with a LocalizedText on the same object.
+/// break at line feeds and where they would be wider than the box (see WrapText). A word wider
+/// than the box shrinks the whole label until it fits, instead of being cut. Bind it to a
+/// localization term with a LocalizedText on the same object.
 class Text : public UiElement, public Tintable {
 public:
     float fontSize = 48; // canvas pixels
@@ -39,6 +40,7 @@ private:
         std::string text;
         float width = -1, pixelSize = 0;
         bool bold = false;
+        float scale = 1; // below 1 when the widest word is wider than the box
         std::vector<std::string> lines;
     };
     Layout _layout;

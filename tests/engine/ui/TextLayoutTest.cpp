@@ -38,7 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"abc", 5, {"a", "b", "c"}},                // a character wider than the box
         WrapCase{"ab  cd", 30, {"ab", "cd"}},               // spaces at a break are dropped
         WrapCase{"开始游戏吧", 20, {"开始", "游戏", "吧"}}, // no spaces: between characters
-        WrapCase{"Играть сейчас", 60, {"Играть", "сейчас"}}));
+        WrapCase{"Играть сейчас", 60, {"Играть", "сейчас"}},
+        // No closing punctuation at a line's start, no opening one at a line's end.
+        WrapCase{"个性化广告已开启，您可以更改", 80, {"个性化广告已开", "启，您可以更改"}},
+        WrapCase{"点击「开始」", 30, {"点击", "「开", "始」"}},
+        // A Russian one-letter word goes down with the word after it.
+        WrapCase{"Игра в меню", 60, {"Игра", "в меню"}},
+        // A hyphen is a place to break; a no-break space is not.
+        WrapCase{"IP-адрес", 50, {"IP-", "адрес"}},
+        WrapCase{"ab\u00a0cd ef", 50, {"ab\u00a0cd", "ef"}}));
 
 // Wrapped lines are shared out evenly: no word left alone on the last line when the same
 // number of lines can hold it better, in any script; never more lines than the greedy fill.
@@ -58,6 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"Проведите по фишкам и отпустите", 300, {"Проведите по", "фишкам и отпустите"}},
         WrapCase{"开始游戏吧吧", 50, {"开始游", "戏吧吧"}},
         WrapCase{"a bb ccc dddd", 130, {"a bb ccc dddd"}}, // one line stays one line
-        WrapCase{"aa bb cc dd ee ff gg", 60, {"aa bb", "cc dd", "ee ff", "gg"}}));
+        WrapCase{"aa bb cc dd ee ff gg", 60, {"aa bb", "cc dd", "ee ff", "gg"}},
+        // Balancing never goes below the widest word: it used to give "Персонализированна" /
+        // "я реклама включена".
+        WrapCase{"Персонализированная реклама включена",
+                 200,
+                 {"Персонализированная", "реклама включена"}}));
+
+TEST(WidestUnbreakable, IsTheWidestWordWithWhatClingsToIt) {
+    EXPECT_EQ(WidestUnbreakable("Datenschutzeinstellungen werden", Width), 240);
+    EXPECT_EQ(WidestUnbreakable("Copié\u202f! ok\nabc", Width), 70);
+    EXPECT_EQ(WidestUnbreakable("开始，游戏", Width), 20); // "始，"
+}
 
 } // namespace
