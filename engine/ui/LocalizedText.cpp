@@ -12,6 +12,21 @@ void LocalizedText::SetTerm(std::string term) {
     if (IsActiveAndEnabled()) Refresh();
 }
 
+void LocalizedText::SetArguments(std::vector<std::string> arguments) {
+    _arguments = std::move(arguments);
+    if (IsActiveAndEnabled()) Refresh();
+}
+
+std::string FillPattern(std::string pattern, const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string mark = "{" + std::to_string(i) + "}";
+        for (std::size_t at = pattern.find(mark); at != std::string::npos;
+             at = pattern.find(mark, at + arguments[i].size()))
+            pattern.replace(at, mark.size(), arguments[i]);
+    }
+    return pattern;
+}
+
 void LocalizedText::Refresh() {
     Text* text = GetComponent<Text>();
     if (!text) {
@@ -21,7 +36,7 @@ void LocalizedText::Refresh() {
     }
     if (_term.empty()) return;
     const Translator* translator = Host().Service<Translator>();
-    text->SetText(translator ? translator->Translate(_term) : _term);
+    text->SetText(FillPattern(translator ? translator->Translate(_term) : _term, _arguments));
 }
 
 void LocalizedText::OnEnable() {

@@ -5,6 +5,7 @@
 #include "engine/core/Translator.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +17,10 @@ public:
     const std::string& Term() const { return _term; }
     /// Rebinds the label; shows the new term's text at once while enabled.
     void SetTerm(std::string term);
+    /// Values for the translation's {0}, {1}...: a term that is a pattern (a name that is not
+    /// translated, a number) keeps its words in the order each language puts them.
+    void SetArguments(std::vector<std::string> arguments);
+    const std::vector<std::string>& Arguments() const { return _arguments; }
     /// Sets the Text from the current translation (nothing without a Text on the object).
     void Refresh();
 
@@ -25,8 +30,12 @@ protected:
 
 private:
     std::string _term;
+    std::vector<std::string> _arguments;
     Translator* _subscribedTo = nullptr;
     Translator::Token _token = 0;
 };
+
+/// The pattern with each {N} replaced by arguments[N]; a placeholder without an argument stays.
+std::string FillPattern(std::string pattern, const std::vector<std::string>& arguments);
 
 } // namespace engine

@@ -1,18 +1,19 @@
 #pragma once
-// The seconds left of the level, whole and rounded up, beside the time bar ("61 s").
+// The time left of the level beside the time bar, as a clock shows it: whole seconds rounded up,
+// in minutes and seconds ("1:03", "17:39"). A clock reads the same in every language, needs no
+// unit word, and is never wider than five characters, whatever the level.
 #include "engine/core/Component.h"
 
 #include <string>
 
 class TimeLeftLabel : public engine::Component {
 public:
-    /// The localized unit's pattern; "{0}" stands for the number.
-    static constexpr const char* kTerm = "Panel/Seconds";
+    /// "m:ss" for a number of whole seconds (negative counts as 0).
+    static std::string Clock(int seconds);
 
 protected:
     void OnFrame() override;
 
 private:
     int _shown = -1;
-    std::string _language;
 };

@@ -5,6 +5,7 @@
 #include "engine/ui/DisintegrateImage.h"
 #include "engine/ui/Text.h"
 #include "game/board/Fruit.h"
+#include "game/board/TimeLeftLabel.h"
 
 #include <cmath>
 
@@ -43,15 +44,23 @@ protected:
     }
 };
 
-TEST_F(PanelReadoutsTest, TheSecondsLeftShowBesideTheBar) {
+TEST_F(PanelReadoutsTest, TheTimeLeftShowsBesideTheBarAsAClock) {
     PlayLevelTwo();
     engine::Text* seconds = TextAt("UI/PanelTop/SecondsLeft");
     ASSERT_NE(seconds, nullptr);
-    EXPECT_EQ(seconds->GetText(),
-              std::to_string(static_cast<int>(std::ceil(Board().Countdown()))) + " s");
+    const auto clock = [&] {
+        return TimeLeftLabel::Clock(static_cast<int>(std::ceil(Board().Countdown())));
+    };
+    EXPECT_EQ(seconds->GetText(), clock());
     Run(120);
-    EXPECT_EQ(seconds->GetText(),
-              std::to_string(static_cast<int>(std::ceil(Board().Countdown()))) + " s");
+    EXPECT_EQ(seconds->GetText(), clock());
+    for (auto [value, shown] : {std::pair{0, "0:00"},
+                                {-3, "0:00"},
+                                {9, "0:09"},
+                                {60, "1:00"},
+                                {63, "1:03"},
+                                {1059, "17:39"}})
+        EXPECT_EQ(TimeLeftLabel::Clock(value), shown) << value;
 }
 
 TEST_F(PanelReadoutsTest, ThePreviewShowsWhileTheChainIsDrawn) {
