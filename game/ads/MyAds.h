@@ -69,6 +69,10 @@ public:
     void ShowRewardedVideo(AdsDelegate callback);
     /// Refreshes the privacy notice and its button from the current status.
     void UpdateUI();
+    /// What the privacy notice says in a status, in the current language.
+    static std::string NoticeText(trackingStatuses status);
+    /// Whether the privacy button may be pressed in a status.
+    static bool ChangeOpen(trackingStatuses status);
     /// The privacy button.
     void ButtounShowGDPRWindow();
 

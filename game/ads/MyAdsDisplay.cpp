@@ -78,46 +78,40 @@ void MyAds::ShowRewardedVideo(AdsDelegate callback) {
     if (callback) callback();
 }
 
-void MyAds::UpdateUI() {
-    if (!_isUIintegrated) return;
+std::string MyAds::NoticeText(trackingStatuses status) {
     using platform::LocalizationManager;
     const auto term = [](const char* name) { return LocalizationManager::Translate(name); };
-    bool interactable = false;
-    std::string notice;
-    switch (_thisAppTrackingNoticeStatus) {
+    switch (status) {
     case trackingStatuses::Fetching:
-        notice = term("(privacy) FetchingSettings");
-        break;
-    case trackingStatuses::Enabled:
-        interactable = true;
-        notice = term("(privacy) Enabled");
-        break;
-    case trackingStatuses::Disabled:
-        interactable = true;
-        notice = term("(privacy) Disabled");
-        break;
-    case trackingStatuses::EnabledSystem:
-        notice = term("(privacy) Enabled") + ". " + term("(privacy) ChangeSystem");
-        break;
-    case trackingStatuses::DisabledSystem:
-        notice = term("(privacy) Disabled") + ". " + term("(privacy) ChangeSystem");
-        break;
-    case trackingStatuses::EnabledRestart:
-        interactable = true;
-        notice = term("(privacy) Enabled") + ". " + term("(privacy) Restart");
-        break;
-    case trackingStatuses::DisabledRestart:
-        interactable = true;
-        notice = term("(privacy) Disabled") + ". " + term("(privacy) Restart");
-        break;
     case trackingStatuses::FetchingUI:
-        interactable = true;
-        notice = term("(privacy) FetchingSettings");
-        break;
+        return term("(privacy) FetchingSettings");
+    case trackingStatuses::Enabled:
+        return term("(privacy) Enabled");
+    case trackingStatuses::Disabled:
+        return term("(privacy) Disabled");
+    case trackingStatuses::EnabledSystem:
+        return term("(privacy) Enabled") + ". " + term("(privacy) ChangeSystem");
+    case trackingStatuses::DisabledSystem:
+        return term("(privacy) Disabled") + ". " + term("(privacy) ChangeSystem");
+    case trackingStatuses::EnabledRestart:
+        return term("(privacy) Enabled") + ". " + term("(privacy) Restart");
+    case trackingStatuses::DisabledRestart:
+        return term("(privacy) Disabled") + ". " + term("(privacy) Restart");
     }
+    return "";
+}
+
+bool MyAds::ChangeOpen(trackingStatuses status) {
+    return status != trackingStatuses::Fetching && status != trackingStatuses::EnabledSystem &&
+           status != trackingStatuses::DisabledSystem;
+}
+
+void MyAds::UpdateUI() {
+    if (!_isUIintegrated) return;
     if (engine::Button* button = TrackingSettingsUIButton.Get())
-        button->interactable = interactable;
-    if (engine::Text* text = TrackingStatusNotice.Get()) text->SetText(notice);
+        button->interactable = ChangeOpen(_thisAppTrackingNoticeStatus);
+    if (engine::Text* text = TrackingStatusNotice.Get())
+        text->SetText(NoticeText(_thisAppTrackingNoticeStatus));
 }
 
 void MyAds::ButtounShowGDPRWindow() {

@@ -85,6 +85,9 @@ struct MySource {
     static constexpr std::string_view AdUnitIdRewarded = "";
     static constexpr BannerPosition AdBannerPosition = BannerPosition::Bottom;
     static constexpr bool IsRewardedVideoIntegrated = false;
+    /// The ad partner the consent notice names: the network this build shows ads from (the
+    /// desktop's sandbox network; a phone build names its network here).
+    static constexpr std::string_view AdPartnerName = "Sandbox Ad Network";
 
     // --- Consent and ad pacing ---
     static constexpr std::string_view TrackingKey = "TrackingKey542534";

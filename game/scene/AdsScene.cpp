@@ -3,10 +3,12 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdAdapterAdmob.h"
 #include "game/ads/MyAds.h"
 #include "game/ads/UpdatePrivacyUI.h"
+#include "game/app/MySource.h"
 #include "game/audio/SoundBase.h"
 #include "game/levels/GodScript.h"
 #include "game/scene/BannerRoom.h"
@@ -21,7 +23,7 @@ namespace {
 
 // Above the game's windows; the ad network's own canvas is above this.
 constexpr int kConsentCanvasOrder = 100;
-constexpr Color kYes{0.30f, 0.78f, 0.36f, 1};
+constexpr Vec2 kAnswerSize{820, 140};
 
 // Long translations (Russian, French) fit on one line of these windows' titles and buttons.
 void TitleSize(Object* window, float size) {
@@ -38,14 +40,17 @@ Object* BuildConsentWindow(Engine& e, const GameSprites& s, MyAds* ads, GodScrip
     canvas->AddComponent<Canvas>()->sortingOrder = kConsentCanvasOrder;
     Object* w = ui::Window(e, s, canvas, "GDPRWindow", {980, 1400}, "Consent/Title");
     TitleSize(w, 60);
-    ui::Label(e, w, "Question", "Consent/Text", {0, 210}, {860, 640}, 44);
-    LabelSize(ui::TextButton(e, s, w, "Yes", "Consent/Yes", {0, -230}, {800, 160},
-                             ui::Call(ads, [](MyAds& a) { a.SetUserAnswerOnTracking(true); }),
-                             kYes),
-              50);
-    LabelSize(ui::TextButton(e, s, w, "No", "Consent/No", {0, -420}, {800, 140},
+    ui::Label(e, w, "Question", "Consent/Text", {0, 200}, {880, 700}, 38);
+    w->FindChild("Question")
+        ->GetComponent<LocalizedText>()
+        ->SetArguments({std::string(TorvaneSave::MySource::AdPartnerName)});
+    // The two answers look alike in every way: the same size, colour and type.
+    LabelSize(ui::TextButton(e, s, w, "Yes", "Consent/Yes", {0, -250}, kAnswerSize,
+                             ui::Call(ads, [](MyAds& a) { a.SetUserAnswerOnTracking(true); })),
+              46);
+    LabelSize(ui::TextButton(e, s, w, "No", "Consent/No", {0, -420}, kAnswerSize,
                              ui::Call(ads, [](MyAds& a) { a.SetUserAnswerOnTracking(false); })),
-              50);
+              46);
     LabelSize(ui::TextButton(e, s, w, "Policy", "Consent/Policy", {0, -580}, {720, 100},
                              ui::Call(&god, [](GodScript& g) { g.PrivacyPolicy(); }),
                              {0.40f, 0.38f, 0.60f, 1}),
@@ -59,7 +64,7 @@ Object* BuildPrivacyAds(Engine& e, const GameSprites& s, Object* canvas, MyAds* 
     TitleSize(w, 60);
     ui::Label(e, w, "Text", "PrivacyAds/Text", {0, 250}, {840, 440}, 42);
     ads->TrackingStatusNotice =
-        ui::Label(e, w, "Notice", "", {0, -70}, {840, 170}, 46, ui::kAccent);
+        ui::Label(e, w, "Notice", "", {0, -80}, {860, 200}, 40, ui::kAccent);
     ads->TrackingSettingsUIButton = ui::TextButton(
         e, s, w, "Change", "PrivacyAds/Change", {0, -250}, {520, 130}, ui::Call(ads, [](MyAds& a) {
             // Only an open button clicks: a locked one runs no listener.
@@ -84,7 +89,7 @@ void BuildAds(Engine& e, const GameSprites& s, Object* canvas, GodScript& god, O
     god.MenuPrivacyADs = panel;
     Ref<GodScript> g(&god);
     Ref<Object> privacyRef(privacy), panelRef(panel);
-    ui::TextButton(e, s, panel, "Back", "Common/Close", {0, -430}, {400, 130}, [g, privacyRef] {
+    ui::TextButton(e, s, panel, "Back", "Common/Back", {0, -430}, {400, 130}, [g, privacyRef] {
         if (g && privacyRef) g->ShowWindow(privacyRef.Get());
     });
     if (privacy)

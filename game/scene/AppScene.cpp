@@ -77,7 +77,7 @@ void BuildShareButtons(Engine& e, const GameSprites& s, Torvane::Main::App::MyAp
 void BuildCrossPromo(Engine& e, const GameSprites& s, Object* mainMenu) {
     auto* promo = mainMenu->AddComponent<CrossPromo>();
     engine::Button* button =
-        ui::TextButton(e, s, mainMenu, "CrossPromo", "Menu/CrossPromo", {0, -650}, {560, 130},
+        ui::TextButton(e, s, mainMenu, "CrossPromo", "Menu/CrossPromo", {0, -690}, {560, 130},
                        ui::Call(promo, [](CrossPromo& p) { p.AdsPelmar(); }), ui::kAccent);
     promo->pelmarButton = &button->Owner();
     button->Owner().SetActive(false);

@@ -1,6 +1,7 @@
 #include "game/scene/PageGrid.h"
 
 #include "engine/core/Object.h"
+#include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "game/levels/GodScript.h"
 #include "platform/localization/LocalizationManager.h"
@@ -23,6 +24,7 @@ void PageIndicator::OnFrame() {
     GodScript* god = GodScript::Instance.Get();
     auto* text = GetComponent<engine::Text>();
     if (!god || !text) return;
-    text->SetText(platform::LocalizationManager::Translate("Levels/Page") + " " +
-                  std::to_string(god->CurrentPage()) + " / " + std::to_string(god->PageCount()));
+    text->SetText(engine::FillPattern(
+        platform::LocalizationManager::Translate("Levels/Page"),
+        {std::to_string(god->CurrentPage()), std::to_string(god->PageCount())}));
 }

@@ -214,6 +214,8 @@ void BuildStartScene(Engine& e, TextureStore* textures, bool withAds) {
     // Privacy: what the game and its ad partner use, and the policy page.
     Object* privacy = ui::Window(e, s, canvasObject, "MenuPrivacy", {940, 1200}, "Privacy/Title");
     ui::Label(e, privacy, "Text", "Privacy/Text", {0, 250}, {820, 380}, 46);
+    if (Object* title = privacy->FindChild("Title"))
+        title->GetComponent<Text>()->fontSize = 62; // "Конфиденциальность" on one line
     god->MenuPrivacy = privacy;
     if (withAds) BuildAds(e, s, canvasObject, *god, privacy, game->FindChild("Board Panel"));
 
@@ -244,9 +246,13 @@ void BuildStartScene(Engine& e, TextureStore* textures, bool withAds) {
     ui::TextButton(e, s, main, "Settings", "Menu/Settings", {0, -110}, {560, 140}, show(settings));
     ui::TextButton(e, s, main, "MoreGames", "Menu/MoreGames", {0, -280}, {560, 140},
                    ui::Call(god, [](GodScript& x) { x.MoreGames(); }));
-    ui::IconButton(e, s, main, "Rate", "icon_rate", {-100, -470}, 130,
+    // The icons carry their names beneath them: the consent notice sends the player to
+    // "Privacy" by the name the shield shows.
+    ui::IconButton(e, s, main, "Rate", "icon_rate", {-180, -440}, 130,
                    ui::Call(god, [](GodScript& x) { x.Rate(); }));
-    ui::IconButton(e, s, main, "Privacy", "icon_privacy", {100, -470}, 130, show(privacy));
+    ui::Label(e, main, "RateLabel", "Menu/RateUs", {-180, -540}, {360, 56}, 28);
+    ui::IconButton(e, s, main, "Privacy", "icon_privacy", {180, -440}, 130, show(privacy));
+    ui::Label(e, main, "PrivacyLabel", "Menu/Privacy", {180, -540}, {360, 56}, 28);
     BuildCrossPromo(e, s, main);
     Button* policy =
         ui::TextButton(e, s, privacy, "Policy", "Privacy/Policy", {0, -200}, {820, 130},

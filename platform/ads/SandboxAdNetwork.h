@@ -50,6 +50,8 @@ class SandboxAdNetwork : public AdNetwork {
 public:
     /// The sortingOrder of the sandbox's canvas: above every canvas of the game.
     static constexpr int kCanvasOrder = 1'000'000;
+    /// The name its ads carry (and a consent notice names as the partner).
+    static constexpr const char* kName = "Sandbox Ad Network";
 
     /// Puts its view (a canvas above every other, kept across scene loads) on the engine.
     explicit SandboxAdNetwork(engine::Engine& engine, SandboxConfig config = {});

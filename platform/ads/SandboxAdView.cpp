@@ -107,7 +107,8 @@ void SandboxAdView::Layout(float w, float h) {
         _headline->size = {w * 0.8f, m * 0.14f};
         _headline->fontSize = m * 0.075f;
         Place(_headline.Get(), 0, 0);
-        _detail->SetText("Sandbox ad network\n" + _network->_showing->AdUnitId());
+        _detail->SetText(std::string(SandboxAdNetwork::kName) + "\n" +
+                         _network->_showing->AdUnitId());
         _detail->size = {w * 0.8f, m * 0.16f};
         _detail->fontSize = m * 0.04f;
         Place(_detail.Get(), 0, -h * 0.13f);

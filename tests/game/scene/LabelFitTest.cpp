@@ -7,11 +7,15 @@
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "game/ads/MyAds.h"
+#include "game/board/TimeLeftLabel.h"
 #include "game/scene/GameServices.h"
 #include "game/scene/StartScene.h"
 #include "platform/localization/LocalizationManager.h"
 
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -39,9 +43,24 @@ std::size_t LastCharStart(std::string_view s, std::size_t end) {
         --i;
     return i;
 }
-/// Chinese characters and punctuation may break anywhere.
-bool BreaksAnywhere(char32_t c) {
-    return c >= 0x2E80;
+/// A letter or digit of an alphabet: a line break between two of them cuts a word.
+bool IsWordChar(char32_t c) {
+    return (c < 0x80 && std::isalnum(static_cast<int>(c))) || (c >= 0xC0 && c <= 0x24F) ||
+           (c >= 0x400 && c <= 0x4FF);
+}
+/// Chinese punctuation that may not start a line, and that may not end one.
+bool NoLineStart(char32_t c) {
+    return std::u32string_view(U"，。！？、；：」』）").find(c) != std::u32string_view::npos;
+}
+bool NoLineEnd(char32_t c) {
+    return std::u32string_view(U"「『（").find(c) != std::u32string_view::npos;
+}
+/// The line ends with a Russian word of one letter.
+bool EndsWithOneLetterWord(std::string_view line) {
+    if (line.empty()) return false;
+    const std::size_t last = LastCharStart(line, line.size());
+    const char32_t c = CodePointAt(line, last);
+    return c >= 0x400 && c <= 0x4FF && (last == 0 || line[last - 1] == ' ');
 }
 
 /// Why `text` does not fit the label's box, or "" when it does.
@@ -69,12 +88,19 @@ std::string Misfit(TextRenderer& fonts, const Text& label, std::string_view text
             if (width(line) + outline > label.size.x + 0.5f)
                 why << "\"" << line << "\" is " << width(line) + outline << " wide; ";
             at = para.find(line, at) + line.size();
+            if (k > 0 && !line.empty() && NoLineStart(CodePointAt(line, 0)))
+                why << "\"" << line << "\" starts with closing punctuation; ";
             if (k + 1 == lines.size()) break;
+            if (!line.empty() && NoLineEnd(CodePointAt(line, LastCharStart(line, line.size()))))
+                why << "\"" << line << "\" ends with opening punctuation; ";
+            if (EndsWithOneLetterWord(line))
+                why << "\"" << line << "\" ends with a one-letter word; ";
             if (at < para.size() && para[at] == ' ') {
                 while (at < para.size() && para[at] == ' ')
                     ++at;
-            } else if (!BreaksAnywhere(CodePointAt(para, LastCharStart(para, at))) ||
-                       !BreaksAnywhere(CodePointAt(para, at))) {
+            } else if (at > 0 && at < para.size() &&
+                       IsWordChar(CodePointAt(para, LastCharStart(para, at))) &&
+                       IsWordChar(CodePointAt(para, at))) {
                 why << "a word breaks after \"" << line << "\"; ";
             }
         }
@@ -111,7 +137,8 @@ TEST(LabelFit, EveryTermFitsItsLabelInEveryLanguage) {
             if (!bound || bound->Term().empty()) continue;
             seen.insert(bound->Term());
             for (const std::string& language : terms->Languages()) {
-                const std::string text = terms->Text(bound->Term(), language);
+                const std::string text =
+                    FillPattern(terms->Text(bound->Term(), language), bound->Arguments());
                 EXPECT_EQ(Misfit(fonts, *label, text), "")
                     << bound->Term() << " in " << language << ": \"" << text << "\" in "
                     << label->size.x << " x " << label->size.y << " at " << label->fontSize;
@@ -121,6 +148,71 @@ TEST(LabelFit, EveryTermFitsItsLabelInEveryLanguage) {
         for (const char* term : {"Settings/Music", "Privacy/Policy", "Privacy/Text",
                                  "Language/Auto", "Tutorial/Link", "Common/Close"})
             EXPECT_TRUE(seen.count(term)) << term;
+    }
+    std::filesystem::remove_all(dataDir);
+}
+
+// The labels whose text the game makes: the longest values each can show, in every language.
+TEST(LabelFit, EveryTextMadeInCodeFitsItsLabelInEveryLanguage) {
+    const auto dataDir = std::filesystem::temp_directory_path() /
+                         ("glimmet-labels-code-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    {
+        HeadlessConfig config;
+        config.withRenderer = false;
+        config.installers = {InstallPhysics(), InstallSilentAudio(), InstallGameServices(dataDir)};
+        HeadlessRunner runner(config);
+        BuildStartScene(runner.GetEngine(), nullptr);
+        runner.Run(2);
+        Engine& e = runner.GetEngine();
+        auto label = [&](std::initializer_list<const char*> path) -> const Text* {
+            Object* o = nullptr;
+            for (const char* part : path)
+                o = o ? o->FindChild(part) : e.FindObject(part);
+            return o ? o->GetComponent<Text>() : nullptr;
+        };
+        using Status = Torvane::Main::App::MyAds::trackingStatuses;
+        struct Made {
+            const Text* label;
+            std::function<std::vector<std::string>()> texts; // in the current language
+        };
+        const std::vector<Made> made = {
+            {label({"UI", "PanelTop", "SecondsLeft"}),
+             [] {
+                 return std::vector<std::string>{TimeLeftLabel::Clock(1059),
+                                                 TimeLeftLabel::Clock(600)};
+             }},
+            {label({"UI", "MenuSelectLevel", "PageNumber"}),
+             [] {
+                 return std::vector<std::string>{FillPattern(
+                     platform::LocalizationManager::Translate("Levels/Page"), {"25", "25"})};
+             }},
+            {label({"UI", "MenuPrivacyADs", "Notice"}),
+             [] {
+                 std::vector<std::string> out;
+                 for (Status s :
+                      {Status::Fetching, Status::Enabled, Status::Disabled, Status::EnabledSystem,
+                       Status::DisabledSystem, Status::EnabledRestart, Status::DisabledRestart,
+                       Status::FetchingUI})
+                     out.push_back(Torvane::Main::App::MyAds::NoticeText(s));
+                 return out;
+             }},
+        };
+        TextRenderer fonts;
+        ASSERT_TRUE(fonts.Available());
+        const platform::Localization* terms = platform::LocalizationManager::Current();
+        ASSERT_NE(terms, nullptr);
+        for (const std::string& language : terms->Languages()) {
+            platform::LocalizationManager::SetCurrentLanguage(language);
+            for (const Made& m : made) {
+                ASSERT_NE(m.label, nullptr);
+                for (const std::string& text : m.texts())
+                    EXPECT_EQ(Misfit(fonts, *m.label, text), "")
+                        << m.label->Owner().Name() << " in " << language << ": \"" << text
+                        << "\" in " << m.label->size.x << " x " << m.label->size.y << " at "
+                        << m.label->fontSize;
+            }
+        }
     }
     std::filesystem::remove_all(dataDir);
 }
