@@ -272,6 +272,7 @@ void Engine::StepFrame(double dt) {
     assert(!_inFrame && "StepFrame is not re-entrant");
     _inFrame = true;
     dt = std::clamp(dt, 0.0, _config.maxFrameStep);
+    _unscaledTime += dt;
     // A cover asked for during the last frame takes effect as a whole frame begins, so that no
     // frame runs half of the scene.
     _coveredNow = Resolve(_cover) != nullptr;

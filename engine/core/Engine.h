@@ -92,6 +92,8 @@ public:
     void StepFrame(double dt);
     std::uint64_t FrameCount() const { return _frame; }
     double RunningTime() const { return _time; }
+    /// Seconds of frames run, also those under a cover (the running time stands still there).
+    double UnscaledTime() const { return _unscaledTime; }
     float DeltaTime() const { return _deltaTime; }
     bool InFrame() const { return _inFrame; }
     /// Another screen covers the app, as a phone's full-screen ad does: from the next frame
@@ -222,6 +224,7 @@ private:
     AppSettings _settings;
     std::uint64_t _frame = 0;
     double _time = 0;
+    double _unscaledTime = 0;
     double _fixedAccumulator = 0;
     float _deltaTime = 0;
     bool _inFrame = false;

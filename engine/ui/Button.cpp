@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
@@ -51,6 +52,22 @@ void Toggle::ShowState() {
             return;
         }
     graphic->SetActive(_isOn);
+}
+
+namespace {
+void Guard(Object& o, double start, double end) {
+    for (Selectable* s : o.GetComponents<Selectable>()) {
+        s->guardStart = start;
+        s->guardEnd = end;
+    }
+    for (int i = 0; i < o.ChildCount(); ++i)
+        Guard(*o.Child(i), start, end);
+}
+} // namespace
+
+void PressGuard::OnEnable() {
+    const double now = Host().UnscaledTime(); // an ad's cover stops the running time
+    Guard(Owner(), now, now + static_cast<double>(seconds));
 }
 
 } // namespace engine

@@ -15,8 +15,23 @@ public:
     Selectable() { raycastTarget = true; }
     /// A selectable that is not interactable still blocks presses to what lies beneath it.
     bool interactable = true;
+    /// Unscaled times of a guard (see PressGuard): from `guardStart` until `guardEnd` a press
+    /// that goes down on it is ignored, and it draws faded, coming up to full as the guard ends.
+    double guardStart = 0, guardEnd = 0;
+    bool Guarded(double now) const { return now < guardEnd; }
     /// Acts as a press would (only if interactable and active).
     virtual void Press() = 0;
+};
+
+/// Guards the selectables under its object each time the object is shown: for `seconds` they
+/// take no press. For what appears without the player's own press (a result window, a consent
+/// window, an ad), so that a tap meant for what was there a moment before does not land on it.
+class PressGuard : public Component {
+public:
+    float seconds = 0.35f;
+
+protected:
+    void OnEnable() override;
 };
 
 /// A pressable element: its listeners run when a press is released over it.

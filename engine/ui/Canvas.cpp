@@ -104,6 +104,7 @@ void Canvas::Submit(DrawList& list) {
     const Selectable* held = _pressed.Get();
     if (held && (!held->interactable || !Host().GetInput().PointerHeld())) held = nullptr;
     const Vec2 heldCentre = held ? inCanvas(held->Owner(), {0, 0}) : Vec2{};
+    const double now = Host().UnscaledTime(); // an ad's cover stops the running time
     for (UiElement* e : DrawOrder()) {
         const Selectable* control = PressTargetOf(e);
         const bool pressed = held && control == held;
@@ -115,13 +116,21 @@ void Canvas::Submit(DrawList& list) {
             return fit.CanvasToScreen(c);
         };
         const Vec2 origin = toScreen({0, 0});
-        const UiPaint paint{
+        UiPaint paint{
             list,
             {behindWorld ? DrawSpace::Backdrop : DrawSpace::Screen, sortingOrder, 0},
             origin,
             toScreen({1, 0}) - origin,
             toScreen({0, 1}) - origin,
             control && !control->interactable};
+        if (control && control->Guarded(now)) {
+            // Fades up over the guard: the control is plainly live once it is whole.
+            const double span = control->guardEnd - control->guardStart;
+            const float t =
+                span > 0 ? static_cast<float>((now - control->guardStart) / span) : 1.0f;
+            const float eased = std::clamp(t, 0.0f, 1.0f);
+            paint.opacity = 0.45f + 0.55f * eased * eased * (3.0f - 2.0f * eased);
+        }
         e->Paint(paint);
     }
 }
@@ -154,7 +163,9 @@ void Canvas::OnFrame() {
     if (!in.PointerWentDown() && !in.PointerWentUp()) return;
     const Vec2 p = in.PointerPosition();
     Selectable* under = OnTopAt(p) ? PressTargetOf(HitTest(p)) : nullptr;
-    if (in.PointerWentDown()) _pressed = under;
+    // A press that goes down on a guarded control is nobody's: its release presses nothing.
+    const bool guarded = under && under->Guarded(Host().UnscaledTime());
+    if (in.PointerWentDown()) _pressed = guarded ? nullptr : under;
     if (in.PointerWentUp()) {
         Selectable* down = _pressed.Get();
         _pressed = nullptr;

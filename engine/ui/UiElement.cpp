@@ -23,6 +23,7 @@ void UiPaint::Corners(Vec2 size, Vec2 (&out)[4], float x0, float x1, float y0, f
 namespace engine {
 
 Color UiPaint::Look(Color c) const {
+    c.a *= opacity;
     if (!disabled) return c;
     // A flat grey of low contrast, whatever the colour: the same for every disabled control.
     const float luma = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;

@@ -17,6 +17,8 @@ struct UiPaint {
     Vec2 axisY;  // ... and y (pointing down the screen for an unturned element)
     /// The element belongs to a Selectable that is not interactable: it draws greyed.
     bool disabled = false;
+    /// Multiplies the element's alpha (a guarded control fading up).
+    float opacity = 1.0f;
     /// A colour as the element draws it: greyed while disabled.
     Color Look(Color c) const;
     Vec2 ToScreen(Vec2 local) const { return origin + axisX * local.x + axisY * local.y; }

@@ -39,6 +39,7 @@ Object* BuildConsentWindow(Engine& e, const GameSprites& s, MyAds* ads, GodScrip
     Object* canvas = e.CreateObject("ConsentCanvas");
     canvas->AddComponent<Canvas>()->sortingOrder = kConsentCanvasOrder;
     Object* w = ui::Window(e, s, canvas, "GDPRWindow", {980, 1400}, "Consent/Title");
+    w->AddComponent<PressGuard>(); // it comes up by itself, over whatever was being tapped
     TitleSize(w, 60);
     ui::Label(e, w, "Question", "Consent/Text", {0, 200}, {880, 700}, 38);
     w->FindChild("Question")

@@ -15,6 +15,8 @@ using namespace engine;
 
 void BuildResultWindow(Engine& e, const GameSprites& s, Object* window, bool win) {
     auto* result = window->AddComponent<MenuWin>();
+    // It opens at time-out, under a finger that may still be playing.
+    window->AddComponent<PressGuard>();
     const Color caption = ui::kAccent;
     auto row = [&](const char* name, const char* term, float y) {
         ui::Label(e, window, std::string(name) + "Caption", term, {-180, y}, {380, 80}, 52,

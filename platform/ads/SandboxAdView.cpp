@@ -54,6 +54,7 @@ void SandboxAdView::Build(SandboxAdNetwork& network) {
 
     Object* full = Child(e, &Owner(), "FullScreenAd");
     _full = full;
+    full->AddComponent<PressGuard>(); // an ad comes up by itself: no tap lands on Close at once
     _shade = Box(e, full, "Shade", kShade, true); // the game beneath gets no presses
     _card = Box(e, full, "Card", kCard);
     _badge = Box(e, full, "Badge", kBadge);

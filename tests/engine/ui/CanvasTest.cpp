@@ -317,3 +317,45 @@ TEST(ButtonPress, AFailingListenerIsLoggedAndTheOthersStillRun) {
 }
 
 } // namespace
+
+namespace {
+
+// A window that appears by itself takes no press for its guard's time; a press begun before it
+// appeared is never delivered to it; once the guard is over it works as any.
+TEST_F(CanvasTest, AGuardedWindowIgnoresPressesInItsFirstMomentsAndThoseBegunBefore) {
+    int ok = 0, beneath = 0;
+    CountingButton("beneath", {0, 0}, {300, 150}, beneath);
+    Object* window = engine.CreateObject("window", &canvas->Owner());
+    window->AddComponent<PressGuard>()->seconds = 0.35f;
+    CountingButton("ok", {0, 0}, {300, 150}, ok, window);
+    window->SetActive(false);
+    const auto wait = [&](double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60)
+            engine.StepFrame(1.0 / 60);
+    };
+
+    window->SetActive(true); // as a result window appears at time-out
+    Tap(At({0, 0}));         // 3 frames in
+    wait(0.25);              // 0.3 s in: still guarded
+    Tap(At({0, 0}));
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(beneath, 0) << "the guarded window still covers what is beneath";
+    wait(0.05); // past 0.35 s
+    Tap(At({0, 0}));
+    EXPECT_EQ(ok, 1);
+
+    // Pressed down on the button beneath, the window appears, released on its button later.
+    window->SetActive(false);
+    engine.GetInput().QueuePointerDown(At({0, 0}));
+    engine.StepFrame(1.0 / 60);
+    window->SetActive(true);
+    wait(0.5);
+    engine.GetInput().QueuePointerUp(At({0, 0}));
+    engine.StepFrame(1.0 / 60);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(beneath, 0);
+    Tap(At({0, 0}));
+    EXPECT_EQ(ok, 2);
+}
+
+} // namespace

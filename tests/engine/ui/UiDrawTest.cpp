@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace engine;
 
@@ -246,6 +247,29 @@ TEST_F(UiDrawTest, TextTooWideForItsBoxBreaksIntoLines) {
     img = Frame();
     EXPECT_EQ(rowsWithInk(img, 80, 91), 0); // one line, on the centre
     EXPECT_GT(rowsWithInk(img, 93, 99), 0);
+}
+
+// A guarded button fades up over its guard, without a step at the end: faint when its window
+// appears, whole once it takes presses.
+TEST_F(UiDrawTest, AGuardedButtonFadesUpToWholeAsItsGuardEnds) {
+    Object* window = engine.CreateObject("window", &canvas->Owner());
+    window->AddComponent<PressGuard>()->seconds = 0.35f;
+    Object* button = engine.CreateObject("button", window);
+    button->AddComponent<Button>()->size = {1080, 1920};
+    button->AddComponent<UiImage>()->size = {1080, 1920}; // white over the whole screen
+    window->SetActive(false);
+    window->SetActive(true);
+    std::vector<int> red;
+    for (int frame = 0; frame <= 24; ++frame) { // 0.4 s
+        red.push_back(Frame().At(54, 96).r);
+        engine.StepFrame(1.0 / 60);
+    }
+    EXPECT_LT(red.front(), 160) << "faint at first";
+    EXPECT_EQ(red.back(), 255) << "whole once live";
+    for (std::size_t i = 1; i < red.size(); ++i) {
+        EXPECT_GE(red[i], red[i - 1]) << i;
+        EXPECT_LE(red[i] - red[i - 1], 40) << i << ": no jump";
+    }
 }
 
 } // namespace

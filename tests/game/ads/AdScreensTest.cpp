@@ -105,7 +105,7 @@ protected:
     void Shot(const char* screen) {
         const char* dir = std::getenv("GLIMMET_SCREENSHOT_DIR");
         if (!dir || !*dir) return;
-        runner->Run(12); // windows grow into place within 0.15 s
+        runner->Run(24); // windows grow into place within 0.15 s, guarded ones are live at 0.35 s
         const auto path =
             std::filesystem::path(dir) / (std::string(screen) + "_" + Name(GetParam()) + ".png");
         EXPECT_TRUE(runner->Screenshot(path)) << path;
@@ -178,6 +178,7 @@ TEST_P(AdScreensTest, ConsentFromThePrivacyPanelThenTheTestInterstitialAndTheBan
     EXPECT_EQ(TextOf(Find(window, "Question")).substr(0, 10), Term("Consent/Text").substr(0, 10));
     Shot("consent");
 
+    runner->Run(22); // it came up by itself: its buttons take presses after 0.35 s
     Tap(Find(window, "Yes"));
     EXPECT_FALSE(window->ActiveInHierarchy());
     EXPECT_EQ(engine::Prefs::GetInt(MySource::TrackingKey), MySource::TrackingValueEnabled);
@@ -196,6 +197,7 @@ TEST_P(AdScreensTest, ConsentFromThePrivacyPanelThenTheTestInterstitialAndTheBan
     EXPECT_EQ(Find(sandbox, "Shade")->GetComponent<UiElement>()->size,
               (Vec2{static_cast<float>(GetParam().w), static_cast<float>(GetParam().h)}));
     Shot("interstitial");
+    runner->Run(22); // the ad's Close takes presses after 0.35 s
     Tap(Find(sandbox, "Close"));
     EXPECT_FALSE(Network().FullScreenAdShowing());
 

@@ -109,6 +109,23 @@ TEST_F(FrameLoopTest, TheTimeBarShowsThePreviousFramesFraction) {
     EXPECT_FLOAT_EQ(Board().TimeBar->fillAmount, left / 10.0f);
 }
 
+// The game-over window opens at time-out, under fingers still playing: for its first 0.35 s
+// a tap on its Try again does nothing; after that it restarts the level.
+TEST_F(FrameLoopTest, TheGameOverWindowTakesNoTapInItsFirstMoments) {
+    PlayLevelTwo(1500, 1);
+    while (!Shown(God().MenuGameOver))
+        runner->Step();
+    engine::Object* again = Find("UI/MenuGameOver/Restart");
+    ASSERT_NE(again, nullptr);
+    Run(12); // 0.2 s, as the window grows into place
+    Tap(again);
+    EXPECT_TRUE(Shown(God().MenuGameOver)) << "a tap 0.25 s after it opened";
+    Run(10);
+    Tap(again);
+    EXPECT_FALSE(Shown(God().MenuGameOver));
+    EXPECT_FALSE(Board().LevelStarted()) << "the level starts again";
+}
+
 TEST_F(FrameLoopTest, TimeRunningOutWhileAChainIsHeldDropsTheChain) {
     PlayLevelTwo(1500, 2);
     Fruit* item = Fruit::FruitMap[3][3].Get();

@@ -137,6 +137,9 @@ TEST_F(SandboxTest, ShownInterstitialCoversTheScreenUntilItsCloseButtonIsPressed
     EXPECT_FALSE(ad->IsLoaded()); // on show, not ready for another show
     EXPECT_TRUE(engine.FindObject("AdSandbox")->FindChild("FullScreenAd")->ActiveInHierarchy());
 
+    Tap(CloseButtonOnScreen()); // at once: a tap meant for the game does not close it
+    EXPECT_TRUE(network->FullScreenAdShowing());
+    Frames(21); // Close takes presses once the ad has been up 0.35 s
     Tap(CloseButtonOnScreen());
     EXPECT_FALSE(network->FullScreenAdShowing());
     EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "closed"}));
