@@ -221,6 +221,7 @@ void WindowedRunner::HandleEvent(const SDL_Event& e) {
             SetMinimized(false);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: // another display may give it another pixel size
             UpdateScreenSize();
             if (_renderer) _renderer->Invalidate();
             break;

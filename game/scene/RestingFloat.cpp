@@ -26,7 +26,8 @@ void RestingFloat::OnFrame() {
     const float target = _idle < restAfter ? 1.0f : 0.0f;
     if (_amount == 0 && target == 0) return; // at rest: the transform is left as it is
     const float step = easeSeconds > 0 ? dt / easeSeconds : 1.0f;
-    _amount = target > _amount ? std::min(target, _amount + step) : std::max(target, _amount - step);
+    _amount =
+        target > _amount ? std::min(target, _amount + step) : std::max(target, _amount - step);
     _phase = period > 0 ? std::fmod(_phase + dt, period) : 0;
     Apply();
 }

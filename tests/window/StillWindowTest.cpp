@@ -47,7 +47,8 @@ private:
 };
 
 TEST(StillWindowTest, SleepsWhileStillAndWakesForAnEvent) {
-    if (!VirtualDisplay::Get().Use()) GTEST_SKIP() << "no Xvfb here (scripts/bootstrap installs it)";
+    if (!VirtualDisplay::Get().Use())
+        GTEST_SKIP() << "no Xvfb here (scripts/bootstrap installs it)";
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler driverAllocations; // the GL driver's own
 #endif

@@ -64,7 +64,10 @@ TEST_F(RestingFloatTest, FloatsWhileInUseAndRestsUprightWhereItWasPlaced) {
 
 TEST_F(RestingFloatTest, StartsAgainOnInputAndWhenShownAgain) {
     const std::vector<std::pair<std::string, std::function<void()>>> wakes = {
-        {"a press", [&] { e.GetInput().QueuePointerDown({10, 10}); }},
+        {"a press",
+         [&] {
+             e.GetInput().QueuePointerDown({10, 10});
+         }},
         {"a key", [&] { e.GetInput().QueueKeyDown(engine::Key::Escape); }},
         {"shown again",
          [&] {
