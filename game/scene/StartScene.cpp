@@ -74,8 +74,8 @@ void BuildScoreBar(Engine& e, const GameSprites& s, Object* panel) {
     bar->Fill = ui::Image(e, root, "Fill", Sprite{}, {0, 0}, {bar->Width, 12}, ui::kAccent);
     bar->Fill->fillAmount = 0;
     for (int i = 0; i < 3; ++i) {
-        UiImage* mark = ui::Image(e, root, "Mark" + std::to_string(i + 1), s.Get("star"),
-                                  {0, 0}, {28, 28}, bar->Unlit);
+        UiImage* mark = ui::Image(e, root, "Mark" + std::to_string(i + 1), s.Get("star"), {0, 0},
+                                  {28, 28}, bar->Unlit);
         bar->Marks[static_cast<std::size_t>(i)] = mark;
     }
 }
@@ -112,81 +112,91 @@ Object* BuildTutorial(Engine& e, const GameSprites& s, Object* canvas) {
     return t;
 }
 
-} // namespace
+// What the steps of the start scene hand on to each other.
+struct SceneParts {
+    Torvane::Main::App::MyApp* app = nullptr;
+    UiImage* gameBackground = nullptr;
+    Object* uiCanvas = nullptr;
+    Object* canvas = nullptr; // every window, panel and button, scaled as one
+    Object* panel = nullptr;
+    Object* game = nullptr;
+    GlimmetScript* board = nullptr;
+    GodScript* god = nullptr;
+    Object *main = nullptr, *pages = nullptr, *settings = nullptr, *privacy = nullptr;
+    Object *pause = nullptr, *win = nullptr, *over = nullptr;
+};
 
-void BuildLoadingScreenFirst(Engine& e, TextureStore& textures) {
-    BuildLoadingScreen(e, GameSprites::BuildLoading(textures, 192.0f, e.Service<StartUpWork>()));
-}
-
-void BuildStartScene(Engine& e, TextureStore* textures, bool withAds) {
-    Engine::Construction scope(e); // every field is set before the first hooks run
-    // The scene's objects keep copies of the sprites they show; the table itself can go.
-    const GameSprites sprites = GameSprites::Build(textures, 192.0f, e.Service<StartUpWork>());
-    const GameSprites& s = sprites;
-
-    Torvane::Main::App::MyApp* app = BuildApplication(e, s);
-    BuildAudio(e);
-
+// The play screen: its background, the top panel, the board and what pops up over it.
+void BuildPlayScreen(Engine& e, const GameSprites& s, SceneParts& p) {
     // The play background lies behind the board; the rest of the UI over it.
     Object* backCanvas = e.CreateObject("Backdrop");
     auto* backdrop = backCanvas->AddComponent<Canvas>();
     backdrop->behindWorld = true;
     backdrop->matchHeight = true;
-    UiImage* gameBackground =
+    p.gameBackground =
         ui::Image(e, backCanvas, "GameBackground", s.Get("background_0"), {0, 0}, screen::kDesign);
-    Object* uiCanvas = e.CreateObject("UI");
-    uiCanvas->AddComponent<Canvas>()->matchHeight = true;
+    p.uiCanvas = e.CreateObject("UI");
+    p.uiCanvas->AddComponent<Canvas>()->matchHeight = true;
     // Every window, panel and button: scaled as one to stay whole on any screen.
-    Object* canvasObject = ui::Node(e, uiCanvas, "Screen");
-    Object* panel = BuildTopPanel(e, s, canvasObject);
-    Object* game = BuildBoard(e, s, panel);
-    auto* board = game->GetComponent<GlimmetScript>();
+    p.canvas = ui::Node(e, p.uiCanvas, "Screen");
+    Object* panel = p.panel = BuildTopPanel(e, s, p.canvas);
+    Object* game = p.game = BuildBoard(e, s, panel);
+    auto* board = p.board = game->GetComponent<GlimmetScript>();
     e.CreateObject("IdleHint", game)->AddComponent<IdleHint>();
-    board->GameBackGround = gameBackground;
+    board->GameBackGround = p.gameBackground;
     BuildStars(e, s, panel, *board);
     BuildScoreBar(e, s, panel);
     BuildPanelReadouts(e, s, panel, *board);
     ui::IconButton(e, s, panel, "Pause", "icon_pause", {-440, 760}, 110,
                    ui::Call(board, [](GlimmetScript& b) { b.Pause(true); }));
     for (int i = 0; i < 3; ++i)
-        board->Gratz.push_back(BuildGratz(e, s, canvasObject, i));
-    board->Tutorial = BuildTutorial(e, s, canvasObject);
+        board->Gratz.push_back(BuildGratz(e, s, p.canvas, i));
+    board->Tutorial = BuildTutorial(e, s, p.canvas);
+}
 
-    auto* god = e.CreateObject("God")->AddComponent<GodScript>();
-    god->Game = game;
-    god->GlimmetGame = board;
-    god->PanelTop = panel;
+// The menu controller, the menu background and the fitting of both canvases to the screen.
+void BuildMenuController(Engine& e, const GameSprites& s, SceneParts& p) {
+    auto* god = p.god = e.CreateObject("God")->AddComponent<GodScript>();
+    god->Game = p.game;
+    god->GlimmetGame = p.board;
+    god->PanelTop = p.panel;
 
-    UiImage* menuBackground =
-        ui::Image(e, uiCanvas, "MenuBackGround", s.Get("menu_background"), {0, 0}, screen::kDesign);
+    UiImage* menuBackground = ui::Image(e, p.uiCanvas, "MenuBackGround", s.Get("menu_background"),
+                                        {0, 0}, screen::kDesign);
     menuBackground->sortingOrder = -1; // covers the whole screen, behind the windows
     god->MenuBackGround = &menuBackground->Owner();
-    screen::BuildScreenScaling(e, canvasObject,
-                               {&gameBackground->Owner(), god->MenuBackGround.Get()},
+    screen::BuildScreenScaling(e, p.canvas, {&p.gameBackground->Owner(), god->MenuBackGround.Get()},
                                e.FindObject("Main Camera")->GetComponent<Camera>());
+}
 
-    // Main menu.
-    Object* main = ui::Node(e, canvasObject, "MenuMain");
+// The main menu and its title (its buttons come last).
+void BuildMainMenu(Engine& e, const GameSprites& s, SceneParts& p) {
+    Object* main = p.main = ui::Node(e, p.canvas, "MenuMain");
     UiImage* title = ui::Image(e, main, "Title", s.Get("title"), {0, 560}, {900, 360});
     // The menu breathes while in use: the title floats up and down and sways a little, and comes
     // to rest when nobody touches the screen.
     title->Owner().AddComponent<RestingFloat>();
-    god->MenuMain = main;
+    p.god->MenuMain = main;
+}
 
-    // Level pages.
-    Object* pages = ui::Window(e, s, canvasObject, "MenuSelectLevel", {1000, 1500}, "Levels/Title");
+// The level pages and the templates of a page and its buttons.
+void BuildLevelPages(Engine& e, const GameSprites& s, SceneParts& p) {
+    Object* pages = p.pages =
+        ui::Window(e, s, p.canvas, "MenuSelectLevel", {1000, 1500}, "Levels/Title");
     Object* list = ui::Node(e, pages, "LevelList", {0, 0});
     Text* pageNumber = ui::Label(e, pages, "PageNumber", "", {0, -560}, {500, 70}, 48, ui::kAccent);
     pageNumber->Owner().AddComponent<PageIndicator>();
-    god->MenuSelectLevel = pages;
-    god->LevelList = list;
-    god->LevelsInOnePage = 20;
-    god->PagePrefab = PageTemplate();
-    god->LevelPrefab = LevelButtonTemplate(s);
+    p.god->MenuSelectLevel = pages;
+    p.god->LevelList = list;
+    p.god->LevelsInOnePage = 20;
+    p.god->PagePrefab = PageTemplate();
+    p.god->LevelPrefab = LevelButtonTemplate(s);
+}
 
-    // Settings.
-    Object* settings =
-        ui::Window(e, s, canvasObject, "MenuSettings", {940, 1560}, "Settings/Title");
+// Settings: music, sound and hint switches, the language picker.
+void BuildSettings(Engine& e, const GameSprites& s, SceneParts& p) {
+    Object* settings = p.settings =
+        ui::Window(e, s, p.canvas, "MenuSettings", {940, 1560}, "Settings/Title");
     ui::Label(e, settings, "MusicLabel", "Settings/Music", {-150, 520}, {400, 90}, 60);
     ui::Label(e, settings, "SoundLabel", "Settings/Sound", {-150, 380}, {400, 90}, 60);
     Toggle* musicSwitch = ui::Switch(e, s, settings, "MusicToggle", {220, 520});
@@ -209,31 +219,44 @@ void BuildStartScene(Engine& e, TextureStore* textures, bool withAds) {
         if (ref) ref->SwitchHint(on);
     });
     BuildLanguagePicker(e, s, settings, 100);
-    god->MenuSettings = settings;
+    p.god->MenuSettings = settings;
+}
 
-    // Privacy: what the game and its ad partner use, and the policy page.
-    Object* privacy = ui::Window(e, s, canvasObject, "MenuPrivacy", {940, 1200}, "Privacy/Title");
+// Privacy: what the game and its ad partner use, the policy page; the ads when wanted.
+void BuildPrivacy(Engine& e, const GameSprites& s, SceneParts& p, bool withAds) {
+    Object* privacy = p.privacy =
+        ui::Window(e, s, p.canvas, "MenuPrivacy", {940, 1200}, "Privacy/Title");
     ui::Label(e, privacy, "Text", "Privacy/Text", {0, 250}, {820, 380}, 46);
     if (Object* title = privacy->FindChild("Title"))
         title->GetComponent<Text>()->fontSize = 62; // "Конфиденциальность" on one line
-    god->MenuPrivacy = privacy;
-    if (withAds) BuildAds(e, s, canvasObject, *god, privacy, game->FindChild("Board Panel"));
+    p.god->MenuPrivacy = privacy;
+    if (withAds) BuildAds(e, s, p.canvas, *p.god, privacy, p.game->FindChild("Board Panel"));
+}
 
+// The pause window and the two result windows.
+void BuildPauseAndResults(Engine& e, const GameSprites& s, SceneParts& p) {
     // Pause.
-    Object* pause = ui::Window(e, s, canvasObject, "MenuPause", {800, 800}, "Pause/Title");
-    god->MenuPause = pause;
-    board->PauseUI = pause;
+    Object* pause = p.pause = ui::Window(e, s, p.canvas, "MenuPause", {800, 800}, "Pause/Title");
+    p.god->MenuPause = pause;
+    p.board->PauseUI = pause;
 
     // Results.
-    Object* win = ui::Window(e, s, canvasObject, "MenuWin", {940, 1200}, "Win/Title");
-    Object* over = ui::Window(e, s, canvasObject, "MenuGameOver", {940, 1100}, "GameOver/Title");
+    Object* win = p.win = ui::Window(e, s, p.canvas, "MenuWin", {940, 1200}, "Win/Title");
+    Object* over = p.over =
+        ui::Window(e, s, p.canvas, "MenuGameOver", {940, 1100}, "GameOver/Title");
     BuildResultWindow(e, s, win, true);
     BuildResultWindow(e, s, over, false);
-    BuildShareButtons(e, s, *app, win);
-    god->MenuWin = win;
-    god->MenuGameOver = over;
+    BuildShareButtons(e, s, *p.app, win);
+    p.god->MenuWin = win;
+    p.god->MenuGameOver = over;
+}
 
-    // Buttons (after the windows exist, so that they can name them).
+// The buttons, after the windows exist, so that they can name them.
+void BuildMenuButtons(Engine& e, const GameSprites& s, SceneParts& p) {
+    GodScript* god = p.god;
+    GlimmetScript* board = p.board;
+    Object *main = p.main, *pages = p.pages, *settings = p.settings, *privacy = p.privacy,
+           *pause = p.pause;
     Ref<GodScript> g(god);
     auto show = [g](Object* window) {
         Ref<Object> w(window);
@@ -278,9 +301,34 @@ void BuildStartScene(Engine& e, TextureStore* textures, bool withAds) {
                        if (b.PauseUI) b.PauseUI->SetActive(false);
                        b.ExitGame();
                    }));
+}
 
-    for (Object* w : {settings, pages, pause, win, over})
+} // namespace
+
+void BuildLoadingScreenFirst(Engine& e, TextureStore& textures) {
+    BuildLoadingScreen(e, GameSprites::BuildLoading(textures, 192.0f, e.Service<StartUpWork>()));
+}
+
+void BuildStartScene(Engine& e, TextureStore* textures, bool withAds) {
+    Engine::Construction scope(e); // every field is set before the first hooks run
+    // The scene's objects keep copies of the sprites they show; the table itself can go.
+    const GameSprites sprites = GameSprites::Build(textures, 192.0f, e.Service<StartUpWork>());
+    const GameSprites& s = sprites;
+
+    SceneParts p;
+    p.app = BuildApplication(e, s);
+    BuildAudio(e);
+    BuildPlayScreen(e, s, p);
+    BuildMenuController(e, s, p);
+    BuildMainMenu(e, s, p);
+    BuildLevelPages(e, s, p);
+    BuildSettings(e, s, p);
+    BuildPrivacy(e, s, p, withAds);
+    BuildPauseAndResults(e, s, p);
+    BuildMenuButtons(e, s, p);
+
+    for (Object* w : {p.settings, p.pages, p.pause, p.win, p.over})
         w->SetActive(false);
-    game->SetActive(false);
-    panel->SetActive(false);
+    p.game->SetActive(false);
+    p.panel->SetActive(false);
 }
