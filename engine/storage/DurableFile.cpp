@@ -110,7 +110,7 @@ Generation ReadGeneration(const fs::path& path, DurableFile::Which which,
     return g;
 }
 
-bool ParseRecord(std::string_view text, std::vector<Known>& out) {
+bool ParseKnown(std::string_view text, std::vector<Known>& out) {
     const std::size_t endAt = text.rfind(kRecordEnd);
     if (text.substr(0, kRecordHeader.size()) != kRecordHeader || endAt == std::string_view::npos)
         return false;
@@ -125,9 +125,12 @@ bool ParseRecord(std::string_view text, std::vector<Known>& out) {
         body.remove_prefix(newline + 1);
         if (line.size() < 66 || line[64] != '\t') return false;
         Known k{std::string(line.substr(0, 64)), 0};
+        if (k.hash.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
         const char* last = line.data() + line.size();
         auto [end, ec] = std::from_chars(line.data() + 65, last, k.progress);
-        if (ec != std::errc() || end != last) return false;
+        // Only the form RecordFor writes.
+        if (ec != std::errc() || end != last || std::to_string(k.progress) != line.substr(65))
+            return false;
         known.push_back(std::move(k));
     }
     out = std::move(known);
@@ -141,7 +144,7 @@ std::optional<std::vector<Known>> ReadRecord(const fs::path& path, const std::st
     // No folder (ENOTDIR) is no record either; the files' own reads say what is wrong there.
     if (r.outcome == ReadOutcome::Missing || r.err == ENOTDIR) return std::nullopt;
     std::vector<Known> known;
-    if (r.outcome == ReadOutcome::Read && ParseRecord(bytes, known)) return known;
+    if (r.outcome == ReadOutcome::Read && ParseKnown(bytes, known)) return known;
     Log::Warning(prefix + "the check record " + Quoted(path) + " cannot be used (" +
                  (r.outcome == ReadOutcome::Read ? std::string("damaged") : r.error) +
                  "); the files are judged by their contents alone");
@@ -254,6 +257,16 @@ std::string DurableFile::RecordFor(const std::vector<std::pair<std::string, long
     for (const auto& [hash, progress] : known)
         text += hash + "\t" + std::to_string(progress) + "\n";
     return text + std::string(kRecordEnd) + Hash(text) + "\n";
+}
+
+bool DurableFile::ParseRecord(std::string_view text,
+                              std::vector<std::pair<std::string, long long>>& known) {
+    std::vector<Known> lines;
+    if (!ParseKnown(text, lines)) return false;
+    known.clear();
+    for (Known& k : lines)
+        known.emplace_back(std::move(k.hash), k.progress);
+    return true;
 }
 
 DurableFile::Loaded DurableFile::Load(const Judge& judge) {

@@ -97,8 +97,11 @@ public:
     std::filesystem::path BackupPath() const;
     std::filesystem::path RecordPath() const;
 
-    /// The record's bytes for these hashes (hex SHA-256 and progress, newest first); for tests.
+    /// The record's bytes for these hashes (hex SHA-256 and progress, newest first).
     static std::string RecordFor(const std::vector<std::pair<std::string, long long>>& known);
+    /// False when text is no intact record; else its lines in known.
+    static bool ParseRecord(std::string_view text,
+                            std::vector<std::pair<std::string, long long>>& known);
     /// Hex SHA-256 of bytes.
     static std::string Hash(std::string_view bytes);
 
