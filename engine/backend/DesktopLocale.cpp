@@ -7,11 +7,12 @@ namespace engine {
 
 SystemLanguage ChooseSystemLanguage(const std::vector<std::string>& preferred,
                                     const std::function<const char*(const char*)>& environment) {
-    if (!preferred.empty()) return SystemLanguageOfLocale(preferred.front());
+    // POSIX: the first of these that is set and not empty decides the messages' language.
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = environment(name);
         if (value && *value) return SystemLanguageOfLocale(value);
     }
+    if (!preferred.empty()) return SystemLanguageOfLocale(preferred.front());
     return SystemLanguage::Unknown;
 }
 

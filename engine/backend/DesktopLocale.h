@@ -8,8 +8,9 @@
 
 namespace engine {
 
-/// From the user's preferred locales as SDL reports them (the first one), else from the first
-/// of LC_ALL, LC_MESSAGES and LANG that is set and not empty; Unknown when none says.
+/// From the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty (the POSIX order),
+/// else from the user's preferred locales as SDL reports them (the first one); Unknown when
+/// none says.
 SystemLanguage DesktopSystemLanguage();
 
 /// The same choice over given sources, for tests: `preferred` as SDL reports them ("de_DE",

@@ -172,7 +172,7 @@ TEST(SystemLanguageTest, DesktopLocalesMapOntoThePlatformsList) {
         EXPECT_EQ(NameOf(SystemLanguageOfLocale(locale)), NameOf(language)) << locale;
 }
 
-TEST(SystemLanguageTest, PreferredLocalesFirstThenTheEnvironmentInItsOrder) {
+TEST(SystemLanguageTest, TheEnvironmentInItsOrderThenThePreferredLocales) {
     std::map<std::string, std::string> env;
     auto read = [&env](const char* name) -> const char* {
         auto it = env.find(name);
@@ -188,6 +188,9 @@ TEST(SystemLanguageTest, PreferredLocalesFirstThenTheEnvironmentInItsOrder) {
     EXPECT_EQ(ChooseSystemLanguage({}, read), L::Spanish);
     env = {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}}; // set but empty: not a choice
     EXPECT_EQ(ChooseSystemLanguage({}, read), L::German);
+    // The desktop's list is built from LANG: LC_ALL still comes first.
+    env = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}};
+    EXPECT_EQ(ChooseSystemLanguage({"en_US"}, read), L::German);
 }
 
 } // namespace
