@@ -79,7 +79,7 @@ Canvas BannerRays() {
     return c;
 }
 
-void PaintBanner(Canvas& c, std::string_view word, int style) {
+void PaintBanner(Canvas& c, int style) {
     static const Color kRibbon[3][2] = {
         {Color::Hex(0x4EE07A), Color::Hex(0x14934A)},
         {Color::Hex(0x58B8FF), Color::Hex(0x2B4FD8)},
@@ -132,21 +132,6 @@ void PaintBanner(Canvas& c, std::string_view word, int style) {
         (Circle(hub, outer - 8) - Circle(hub, outer - 30)).Moved({0, 60 - (hub.y - outer)}), 0, 4);
     c.Fill(sheen, kWhite.WithAlpha(0.3f));
 
-    TextStyle text;
-    const bool longWord = word.size() > 6;
-    text.capHeight = longWord ? 48 : 60;
-    text.strokeWidth = longWord ? 11 : 13;
-    text.outlineWidth = 5;
-    text.fillTop = kWhite;
-    text.fillBottom = Color::Hex(0xFFE070);
-    text.outline = Darker(dark, 0.65f);
-    TextLayout layout =
-        LayoutTextCentred(word, text.capHeight, {320, 60 + (outer - inner) * 0.5f}, 0.08f);
-    for (auto& line : layout.strokes)
-        for (Vec2& p : line)
-            p.y += sag(p.x);
-    DrawText(c, layout, text);
-
     for (Vec2 at : {Vec2{70, 36}, Vec2{572, 46}, Vec2{540, 232}, Vec2{96, 226}}) {
         c.Shadow(Circle(at, 6), Color::Hex(0xFFFFFF, 0.8f), 6);
         c.Fill(Polygon(StarPoints(at, 16, 3.5f, 4, -90)), kWhite, 0, 1.2f);
@@ -156,10 +141,9 @@ void PaintBanner(Canvas& c, std::string_view word, int style) {
 } // namespace
 
 engine::Image DrawBanner(int index) {
-    static constexpr std::string_view kWords[3] = {"GOOD!", "GREAT!", "EXCELLENT!"};
     index = ((index % 3) + 3) % 3;
     Canvas c = BannerRays();
-    PaintBanner(c, kWords[index], index);
+    PaintBanner(c, index);
     return c.ToImage();
 }
 

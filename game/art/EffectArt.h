@@ -14,8 +14,8 @@ engine::Image DrawConnectorLine();
 engine::Image DrawScorePopup(int points);
 /// The size DrawScorePopup(points) has, found without drawing.
 PixelSize ScorePopupSize(int points);
-/// Congratulation ribbon `index` (wraps): "GOOD!" (green), "GREAT!" (blue), "EXCELLENT!" (red),
-/// kBannerSize.
+/// Congratulation ribbon `index` (wraps): green, blue, red, kBannerSize. It carries no words:
+/// the scene writes the congratulation in the player's language on it.
 engine::Image DrawBanner(int index);
 
 } // namespace art

@@ -83,7 +83,12 @@ void BuildScoreBar(Engine& e, const GameSprites& s, Object* panel) {
 // A banner that pops in when its booster appears.
 Animation* BuildGratz(Engine& e, const GameSprites& s, Object* canvas, int index) {
     Object* root = ui::Node(e, canvas, "Gratz" + std::to_string(index), {0, 200});
-    ui::Image(e, root, "Banner", s.Get("gratz_" + std::to_string(index)), {0, 0}, {760, 250});
+    static constexpr const char* kTerms[3] = {"Gratz/Good", "Gratz/Great", "Gratz/Excellent"};
+    UiImage* ribbon =
+        ui::Image(e, root, "Banner", s.Get("gratz_" + std::to_string(index)), {0, 0}, {760, 250});
+    // The word in the player's language, on the arch of the ribbon.
+    Text* word = ui::Label(e, &ribbon->Owner(), "Text", kTerms[index % 3], {0, 12}, {560, 100}, 56);
+    word->outlineColor = {0.18f, 0.08f, 0.22f, 1};
     auto* anim = root->AddComponent<Animation>();
     anim->AddClip({"Pop",
                    {{AnimatedProperty::ChildActive, {{0, 1}, {1.2f, 1}, {1.21f, 0}}, false},
@@ -99,7 +104,9 @@ Object* BuildTutorial(Engine& e, const GameSprites& s, Object* canvas) {
     ui::Image(e, t, "Shade", Sprite{}, {0, 0}, screen::kCoverSize, {0, 0, 0, 0.45f})
         ->raycastTarget = true;
     ui::Label(e, t, "Text", "Tutorial/Link", {0, 520}, {900, 220}, 60);
-    ui::Label(e, t, "Tap", "Tutorial/TapToStart", {0, -620}, {900, 100}, 56, ui::kAccent);
+    // The goal, under the board, above the call to start.
+    ui::Label(e, t, "Goal", "Tutorial/Goal", {0, -570}, {940, 110}, 42);
+    ui::Label(e, t, "Tap", "Tutorial/TapToStart", {0, -690}, {900, 100}, 56, ui::kAccent);
     Object* handObject = &ui::Image(e, t, "Hand", s.Get("hand"), {-150, -150}, {170, 170})->Owner();
     auto* slide = handObject->AddComponent<Animation>();
     slide->AddClip(

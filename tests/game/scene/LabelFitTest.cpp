@@ -146,7 +146,8 @@ TEST(LabelFit, EveryTermFitsItsLabelInEveryLanguage) {
         }
         // The scene has labels of every kind: single words, buttons, paragraphs.
         for (const char* term : {"Settings/Music", "Privacy/Policy", "Privacy/Text",
-                                 "Language/Auto", "Tutorial/Link", "Common/Close"})
+                                 "Language/Auto", "Tutorial/Link", "Tutorial/Goal", "Common/Close",
+                                 "Gratz/Good", "Gratz/Great", "Gratz/Excellent", "Menu/Privacy"})
             EXPECT_TRUE(seen.count(term)) << term;
     }
     std::filesystem::remove_all(dataDir);
