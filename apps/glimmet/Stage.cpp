@@ -6,15 +6,22 @@
 #include "engine/render/Png.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/fx/Animation.h"
+#include "engine/ui/Text.h"
+#include "game/ads/MyAds.h"
 #include "game/board/Fruit.h"
 #include "game/board/GlimmetScript.h"
 #include "game/levels/GodScript.h"
 #include "game/levels/Map.h"
 #include "game/levels/MapInf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,8 +117,25 @@ engine::Image Deuteranopia(const engine::Image& in) {
 
 const char* StageNames() {
     return "specials, falling, pause-blast, preview6, preview2, star, result-star, hint, "
-           "locked-shake, menu, score-0, score-between, score-three";
+           "locked-shake, menu, score-0, score-between, score-three, settings, privacy, consent, "
+           "privacy-STATUS (fetching, fetching-ui, enabled, disabled, enabled-system, "
+           "disabled-system, enabled-restart, disabled-restart), tutorial, panel-1059, banner-0, "
+           "banner-1, banner-2";
 }
+
+namespace {
+
+bool NoStage(const std::string& name) {
+    std::fprintf(stderr, "glimmet: no stage \"%s\" (stages: %s)\n", name.c_str(), StageNames());
+    return false;
+}
+
+bool NoAds() {
+    std::fprintf(stderr, "glimmet: the scene has no ads manager\n");
+    return false;
+}
+
+} // namespace
 
 bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
               const std::string& screenshot) {
@@ -225,9 +249,52 @@ bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
         s.Run(20);
     } else if (name == "menu") {
         s.Run(100);
+    } else if (name == "privacy") {
+        s.God().ShowWindow(s.God().MenuPrivacy.Get());
+        s.Run(20);
+    } else if (name == "consent") {
+        auto* ads = Torvane::Main::App::MyAds::Instance.Get();
+        if (!ads || !ads->GDPRWindow) return NoAds();
+        s.Run(20);
+        ads->GDPRWindow->SetActive(true);
+        s.Run(20);
+    } else if (name.rfind("privacy-", 0) == 0) {
+        // The ad settings panel as it shows in one status, whatever the start-up found.
+        using Status = Torvane::Main::App::MyAds::trackingStatuses;
+        static const std::pair<const char*, Status> kStatuses[] = {
+            {"fetching", Status::Fetching},
+            {"fetching-ui", Status::FetchingUI},
+            {"enabled", Status::Enabled},
+            {"disabled", Status::Disabled},
+            {"enabled-system", Status::EnabledSystem},
+            {"disabled-system", Status::DisabledSystem},
+            {"enabled-restart", Status::EnabledRestart},
+            {"disabled-restart", Status::DisabledRestart}};
+        auto* ads = Torvane::Main::App::MyAds::Instance.Get();
+        if (!ads) return NoAds();
+        const auto* status = std::find_if(std::begin(kStatuses), std::end(kStatuses),
+                                          [&](const auto& k) { return name.substr(8) == k.first; });
+        if (status == std::end(kStatuses)) return NoStage(name);
+        s.God().ShowWindow(s.God().MenuPrivacyADs.Get());
+        s.Run(20);
+        ads->TrackingStatusNotice->SetText(ads->NoticeText(status->second));
+        ads->TrackingSettingsUIButton->interactable = ads->ChangeOpen(status->second);
+        s.Run(2);
+    } else if (name == "tutorial") {
+        s.Play(1, 90);
+    } else if (name == "panel-1059") {
+        // The longest level, in its start delay: the clock shows its whole time.
+        s.Play(static_cast<int>(s.God().Levels().size()), 30);
+    } else if (name.rfind("banner-", 0) == 0) {
+        const int index = std::atoi(name.c_str() + 7);
+        s.Play(2);
+        if (index < 0 || index >= static_cast<int>(s.Board().Gratz.size()) ||
+            !s.Board().Gratz[static_cast<std::size_t>(index)])
+            return NoStage(name);
+        s.Board().Gratz[static_cast<std::size_t>(index)]->Play();
+        s.Run(20);
     } else {
-        std::fprintf(stderr, "glimmet: no stage \"%s\" (stages: %s)\n", name.c_str(), StageNames());
-        return false;
+        return NoStage(name);
     }
     if (!runner.Screenshot(screenshot)) return false;
     // Beside it, the same frame as a deuteranope sees it.

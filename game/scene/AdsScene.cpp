@@ -35,6 +35,15 @@ Button* LabelSize(Button* button, float size) {
     return button;
 }
 
+// The partner's name, kept on one line.
+std::string PartnerName() {
+    std::string name(TorvaneSave::MySource::AdPartnerName);
+    std::string out;
+    for (char c : name)
+        out += c == ' ' ? std::string("\u00a0") : std::string(1, c);
+    return out;
+}
+
 Object* BuildConsentWindow(Engine& e, const GameSprites& s, MyAds* ads, GodScript& god) {
     Object* canvas = e.CreateObject("ConsentCanvas");
     canvas->AddComponent<Canvas>()->sortingOrder = kConsentCanvasOrder;
@@ -42,9 +51,7 @@ Object* BuildConsentWindow(Engine& e, const GameSprites& s, MyAds* ads, GodScrip
     w->AddComponent<PressGuard>(); // it comes up by itself, over whatever was being tapped
     TitleSize(w, 60);
     ui::Label(e, w, "Question", "Consent/Text", {0, 200}, {880, 700}, 38);
-    w->FindChild("Question")
-        ->GetComponent<LocalizedText>()
-        ->SetArguments({std::string(TorvaneSave::MySource::AdPartnerName)});
+    w->FindChild("Question")->GetComponent<LocalizedText>()->SetArguments({PartnerName()});
     // The two answers look alike in every way: the same size, colour and type.
     LabelSize(ui::TextButton(e, s, w, "Yes", "Consent/Yes", {0, -250}, kAnswerSize,
                              ui::Call(ads, [](MyAds& a) { a.SetUserAnswerOnTracking(true); })),

@@ -43,7 +43,7 @@ TEST_F(SceneTest, TheConsentAnswersLookAlikeAndTheNoticeSaysWhoWhatAndWhere) {
         LocalizationManager::SetCurrentLanguage(language);
         Run(1);
         const std::string notice = TextOf(window->FindChild("Question"));
-        EXPECT_NE(notice.find(TorvaneSave::MySource::AdPartnerName), std::string::npos) << notice;
+        EXPECT_NE(notice.find("Sandbox\u00a0Ad\u00a0Network"), std::string::npos) << notice;
         EXPECT_EQ(notice.find("{0}"), std::string::npos) << notice;
         // The way back: the shield's label, the window it opens and its button, the panel.
         const std::string privacy = LocalizationManager::Translate("Menu/Privacy");
@@ -51,7 +51,7 @@ TEST_F(SceneTest, TheConsentAnswersLookAlikeAndTheNoticeSaysWhoWhatAndWhere) {
         EXPECT_EQ(TextOf(shieldLabel), privacy);
         EXPECT_EQ(LocalizationManager::Translate("Privacy/Title"), privacy);
         EXPECT_EQ(LocalizationManager::Translate("PrivacyAds/Title"), adSettings);
-        EXPECT_NE(notice.find(privacy + " › " + adSettings), std::string::npos) << notice;
+        EXPECT_NE(notice.find(privacy + "\u00a0› " + adSettings), std::string::npos) << notice;
     }
 }
 
