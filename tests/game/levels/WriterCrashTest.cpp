@@ -98,18 +98,26 @@ TEST(WriterCrash, AHandedOverSaveIsWhollyThereOrAnEarlierFinishedOneIs) {
             SaveForever(dir, base, first, fds[1]);
         }
         ::close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
         int handed[2] = {prefsOnDisk, listOnDisk}, done[2] = {prefsOnDisk, listOnDisk};
         Note n{};
-        while (::read(fds[0], &n, sizeof n) == sizeof n) {
+        const auto take = [&] {
             if (n.kind == HandedPrefs || n.kind == HandedList)
                 handed[n.kind - HandedPrefs] = n.generation;
             else
                 done[n.kind - DonePrefs] = std::max(done[n.kind - DonePrefs], n.generation);
-        }
+        };
+        // Every other kill comes only after a list save has finished, so that on a loaded
+        // machine, where a child may not get to save within the random delay, kills still land
+        // between saves; the others may strike anywhere, start-up included.
+        if (trial % 2 == 1)
+            while (done[1] == listOnDisk && ::read(fds[0], &n, sizeof n) == sizeof n)
+                take();
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        while (::read(fds[0], &n, sizeof n) == sizeof n)
+            take();
         ::close(fds[0]);
 
         engine::LogCapture log;
