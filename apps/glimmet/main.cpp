@@ -3,7 +3,6 @@
 #include "apps/glimmet/DemoScene.h"
 #include "apps/glimmet/Stage.h"
 #include "apps/glimmet/StartupProbe.h"
-#include "engine/backend/DesktopLocale.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/backend/Installers.h"
 #include "engine/backend/WindowedRunner.h"
@@ -16,6 +15,8 @@
 #include "game/scene/StartScene.h"
 #include "game/scene/StartUpWork.h"
 #include "platform/ads/SandboxAdNetwork.h"
+#include "platform/device/DesktopDevice.h"
+#include "platform/device/DesktopLocale.h"
 
 #include <cerrno>
 #include <chrono>
@@ -83,7 +84,7 @@ int RunHeadless(const CommandLine& o) {
     config.seed = Seed(o);
     config.logAlways = o.log;
     if (o.width > 0) config.screenWidth = o.width, config.screenHeight = o.height;
-    config.systemLanguage = engine::DesktopSystemLanguage();
+    config.systemLanguage = platform::DesktopSystemLanguage();
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir), platform::ads::InstallSandboxAds()};
     engine::HeadlessRunner runner(config);
@@ -131,7 +132,7 @@ int RunAutoplayHeadless(const CommandLine& o) {
     config.withRenderer = !o.screenshot.empty();
     config.logAlways = o.log;
     if (o.width > 0) config.screenWidth = o.width, config.screenHeight = o.height;
-    config.systemLanguage = engine::DesktopSystemLanguage();
+    config.systemLanguage = platform::DesktopSystemLanguage();
     // The built-in player sees no ads: its runs stay the same whatever the ad network does.
     config.installers = {engine::InstallPhysics(), engine::InstallSilentAudio(),
                          InstallGameServices(o.dataDir)};
@@ -158,9 +159,9 @@ int RunWindowed(const CommandLine& o) {
     config.engine.seed = Seed(o);
     config.engine.logAlways = o.log;
     if (o.width > 0) config.width = o.width, config.height = o.height;
-    config.engine.systemLanguage = engine::DesktopSystemLanguage();
+    config.engine.systemLanguage = platform::DesktopSystemLanguage();
     config.installers = {engine::InstallPhysics(), engine::InstallAudio(),
-                         InstallGameServices(o.dataDir)};
+                         InstallGameServices(o.dataDir), platform::InstallDesktopDevice()};
     if (o.autoFirst == 0) config.installers.push_back(platform::ads::InstallSandboxAds());
     // The built-in player counts frames: it gets all of them.
     config.waitWhenStill = o.autoFirst == 0;

@@ -87,11 +87,6 @@ bool WindowedRunner::Open() {
         _window = nullptr;
         return false;
     }
-    _engine->SetUrlOpener([this](const std::string& url) { _urlOpener.Open(url); });
-    _engine->SetClipboardWriter([](const std::string& text) {
-        if (SDL_SetClipboardText(text.c_str()) != 0)
-            Log::Warning(std::string("clipboard not set: ") + SDL_GetError());
-    });
     UpdateScreenSize();
     ApplySettings();
     lap();
@@ -268,7 +263,6 @@ int WindowedRunner::Run() {
         _engine->StepFrame(dt); // the renderer draws and presents in its LateFrame
         if (_config.afterFrame) _config.afterFrame(*_engine);
         if (_engine->QuitRequested()) break;
-        _urlOpener.Reap();
         if (_config.fixedStep > 0) continue;
         const bool still = _renderer && _renderer->Stats().framesDrawn == drawn;
         _stillFrames = still ? _stillFrames + 1 : 0;

@@ -3,7 +3,6 @@
 // to the target frame rate, drawing through the window's renderer.
 #include "engine/backend/FramePacer.h"
 #include "engine/backend/HeadlessRunner.h"
-#include "engine/backend/UrlOpener.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 
@@ -102,7 +101,6 @@ private:
     bool _fingerDown = false;
     int _stillFrames = 0; // frames in a row that drew nothing new
     FramePacer _pacer;
-    UrlOpener _urlOpener;
     OpenTimes _openTimes;
 };
 

@@ -1,9 +1,9 @@
-#include "engine/backend/DesktopLocale.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiImage.h"
 #include "game/display/my_button_language.h"
+#include "platform/device/DesktopLocale.h"
 #include "platform/localization/Localization.h"
 #include "platform/localization/LocalizationManager.h"
 
@@ -178,19 +178,19 @@ TEST(SystemLanguageTest, TheEnvironmentInItsOrderThenThePreferredLocales) {
         auto it = env.find(name);
         return it == env.end() ? nullptr : it->second.c_str();
     };
-    EXPECT_EQ(ChooseSystemLanguage({"ru_RU", "de"}, read), L::Russian);
-    EXPECT_EQ(ChooseSystemLanguage({}, read), L::Unknown);
+    EXPECT_EQ(platform::ChooseSystemLanguage({"ru_RU", "de"}, read), L::Russian);
+    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::Unknown);
     env = {{"LANG", "de_DE.UTF-8"}};
-    EXPECT_EQ(ChooseSystemLanguage({}, read), L::German);
+    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::German);
     env = {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}};
-    EXPECT_EQ(ChooseSystemLanguage({}, read), L::French);
+    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::French);
     env = {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LC_ALL", "es_ES"}};
-    EXPECT_EQ(ChooseSystemLanguage({}, read), L::Spanish);
+    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::Spanish);
     env = {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}}; // set but empty: not a choice
-    EXPECT_EQ(ChooseSystemLanguage({}, read), L::German);
+    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::German);
     // The desktop's list is built from LANG: LC_ALL still comes first.
     env = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}};
-    EXPECT_EQ(ChooseSystemLanguage({"en_US"}, read), L::German);
+    EXPECT_EQ(platform::ChooseSystemLanguage({"en_US"}, read), L::German);
 }
 
 } // namespace

@@ -1,22 +1,23 @@
-#include "engine/backend/DesktopLocale.h"
+#include "platform/device/DesktopLocale.h"
 
 #include <SDL.h>
 #include <cstdlib>
 
-namespace engine {
+namespace platform {
 
-SystemLanguage ChooseSystemLanguage(const std::vector<std::string>& preferred,
-                                    const std::function<const char*(const char*)>& environment) {
+engine::SystemLanguage
+ChooseSystemLanguage(const std::vector<std::string>& preferred,
+                     const std::function<const char*(const char*)>& environment) {
     // POSIX: the first of these that is set and not empty decides the messages' language.
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = environment(name);
-        if (value && *value) return SystemLanguageOfLocale(value);
+        if (value && *value) return engine::SystemLanguageOfLocale(value);
     }
-    if (!preferred.empty()) return SystemLanguageOfLocale(preferred.front());
-    return SystemLanguage::Unknown;
+    if (!preferred.empty()) return engine::SystemLanguageOfLocale(preferred.front());
+    return engine::SystemLanguage::Unknown;
 }
 
-SystemLanguage DesktopSystemLanguage() {
+engine::SystemLanguage DesktopSystemLanguage() {
     std::vector<std::string> preferred;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         for (const SDL_Locale* l = locales; l->language; ++l) {
@@ -29,4 +30,4 @@ SystemLanguage DesktopSystemLanguage() {
     return ChooseSystemLanguage(preferred, [](const char* name) { return std::getenv(name); });
 }
 
-} // namespace engine
+} // namespace platform

@@ -5,7 +5,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 /// Only http, https and mailto addresses, without spaces or control characters, are opened.
 bool IsOpenableUrl(std::string_view url);
@@ -30,4 +30,4 @@ private:
     std::vector<pid_t> _children;
 };
 
-} // namespace engine
+} // namespace platform

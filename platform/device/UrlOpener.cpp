@@ -1,4 +1,4 @@
-#include "engine/backend/UrlOpener.h"
+#include "platform/device/UrlOpener.h"
 
 #include "engine/core/Log.h"
 
@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace engine {
+namespace platform {
 
 namespace {
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -39,7 +39,7 @@ bool IsOpenableUrl(std::string_view url) {
 bool UrlOpener::Open(const std::string& url) {
     Reap();
     if (!IsOpenableUrl(url)) {
-        Log::Warning("open url: refused \"" + url.substr(0, 200) + "\"");
+        engine::Log::Warning("open url: refused \"" + url.substr(0, 200) + "\"");
         return false;
     }
     std::string program = _program;
@@ -48,7 +48,7 @@ bool UrlOpener::Open(const std::string& url) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        Log::Warning("open url: " + program + " could not start: " + std::strerror(rc));
+        engine::Log::Warning("open url: " + program + " could not start: " + std::strerror(rc));
         return false;
     }
     _children.push_back(pid);
@@ -63,4 +63,4 @@ void UrlOpener::Reap() {
     });
 }
 
-} // namespace engine
+} // namespace platform

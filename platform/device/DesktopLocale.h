@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 /// From the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty (the POSIX order),
 /// else from the user's preferred locales as SDL reports them (the first one); Unknown when
 /// none says.
-SystemLanguage DesktopSystemLanguage();
+engine::SystemLanguage DesktopSystemLanguage();
 
 /// The same choice over given sources, for tests: `preferred` as SDL reports them ("de_DE",
 /// "en"), `environment` reads a variable (nullptr when unset).
-SystemLanguage ChooseSystemLanguage(const std::vector<std::string>& preferred,
-                                    const std::function<const char*(const char*)>& environment);
+engine::SystemLanguage
+ChooseSystemLanguage(const std::vector<std::string>& preferred,
+                     const std::function<const char*(const char*)>& environment);
 
-} // namespace engine
+} // namespace platform
