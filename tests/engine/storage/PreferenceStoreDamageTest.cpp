@@ -77,5 +77,26 @@ TEST(PreferenceStoreDamage, ALinkIsNeitherFollowedNorReplaced) {
     }
 }
 
+TEST(PreferenceStoreDamage, ABackupNameTakenByAFolderNeverStopsASave) {
+    testing::TempFolder folder;
+    {
+        PreferenceStore store(folder.Path());
+        store.SetInt("MaxWinLevel", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    fs::create_directories(folder / "prefs.txt.bak/inner");
+    LogCapture log;
+    PreferenceStore store(folder.Path());
+    for (int level = 2; level <= 4; ++level) {
+        store.SetInt("MaxWinLevel", level);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(Read(folder / "prefs.txt"), StoreWith(level));
+    }
+    EXPECT_EQ(log.Count("the backup could not be kept"), 1);
+    EXPECT_TRUE(fs::is_directory(folder / "prefs.txt.bak/inner"));
+    EXPECT_TRUE(folder.NamesStartingWith("prefs.txt.tmp").empty());
+    EXPECT_TRUE(folder.NamesStartingWith("prefs.txt.bak.tmp").empty());
+}
+
 } // namespace
 } // namespace engine
