@@ -117,10 +117,10 @@ engine::Image Deuteranopia(const engine::Image& in) {
 
 const char* StageNames() {
     return "specials, falling, pause-blast, preview6, preview2, star, result-star, hint, "
-           "locked-shake, menu, score-0, score-between, score-three, settings, privacy, consent, "
-           "privacy-STATUS (fetching, fetching-ui, enabled, disabled, enabled-system, "
-           "disabled-system, enabled-restart, disabled-restart), tutorial, panel-1059, banner-0, "
-           "banner-1, banner-2";
+           "locked-shake, menu, score-0, score-between, score-three, link-failed, settings, "
+           "privacy, consent, privacy-STATUS (fetching, fetching-ui, enabled, disabled, "
+           "enabled-system, disabled-system, enabled-restart, disabled-restart), tutorial, "
+           "panel-1059, banner-0, banner-1, banner-2";
 }
 
 namespace {
@@ -246,6 +246,12 @@ bool RunStage(engine::HeadlessRunner& runner, const std::string& name,
         s.Run(5);
     } else if (name == "settings") {
         s.God().ShowWindow(s.God().MenuSettings.Get());
+        s.Run(20);
+    } else if (name == "link-failed") {
+        // The main menu after More games found no browser to open the page.
+        runner.GetEngine().SetUrlOpener([](const std::string&) { return false; });
+        s.Run(60);
+        s.God().MoreGames();
         s.Run(20);
     } else if (name == "menu") {
         s.Run(100);

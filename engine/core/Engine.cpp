@@ -211,9 +211,9 @@ void Engine::SetScreenSize(int w, int h) {
     _config.screenHeight = h;
 }
 
-void Engine::OpenURL(const std::string& url) {
+bool Engine::OpenURL(const std::string& url) {
     _openedUrls.push_back(url);
-    if (_urlOpener) _urlOpener(url);
+    return !_urlOpener || _urlOpener(url);
 }
 
 void Engine::SetClipboardText(const std::string& text) {

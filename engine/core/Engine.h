@@ -118,10 +118,12 @@ public:
     AppSettings& Settings() { return _settings; }
     void Quit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
-    void OpenURL(const std::string& url);
+    /// Records the address and hands it to the opener; false when the opener could not open it.
+    bool OpenURL(const std::string& url);
     const std::vector<std::string>& OpenedUrls() const { return _openedUrls; }
-    /// Where OpenURL goes besides the record (the windowed runner opens a browser).
-    void SetUrlOpener(std::function<void(const std::string&)> opener) {
+    /// Where OpenURL goes besides the record (the windowed runner opens a browser); it tells
+    /// whether the address could be opened.
+    void SetUrlOpener(std::function<bool(const std::string&)> opener) {
         _urlOpener = std::move(opener);
     }
     void SetClipboardText(const std::string& text);
@@ -233,7 +235,7 @@ private:
     bool _quitRequested = false;
     bool _logWasEnabled;
     std::vector<std::string> _openedUrls;
-    std::function<void(const std::string&)> _urlOpener;
+    std::function<bool(const std::string&)> _urlOpener;
     std::string _clipboardText;
     std::function<void(const std::string&)> _clipboardWriter;
 };

@@ -21,8 +21,8 @@ AppSettings& Application::Settings() {
 void Application::Quit() {
     if (Engine::Current()) Engine::Current()->Quit();
 }
-void Application::OpenURL(const std::string& url) {
-    if (Engine::Current()) Engine::Current()->OpenURL(url);
+bool Application::OpenURL(const std::string& url) {
+    return Engine::Current() && Engine::Current()->OpenURL(url);
 }
 bool Application::IsDebugBuild() {
     return Engine::Current() && Engine::Current()->IsDebugBuild();

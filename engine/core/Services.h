@@ -29,7 +29,8 @@ public:
     static AppSettings& Settings();
     static void Quit();
     /// Opens a web address in the system browser (recorded only, when headless).
-    static void OpenURL(const std::string& url);
+    /// False when the address could not be opened (no browser, a refused address).
+    static bool OpenURL(const std::string& url);
     static bool IsDebugBuild();
     /// A debug build, or a player build started with --log.
     static bool LogWanted();

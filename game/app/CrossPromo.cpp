@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Services.h"
 #include "engine/storage/Prefs.h"
+#include "game/app/MyApp.h"
 #include "game/app/MySource.h"
 #include "platform/analytics/Analytics.h"
 
@@ -39,5 +40,5 @@ void CrossPromo::AdsPelmar() {
     IsPelmarPressed(true);
     if (engine::Object* button = pelmarButton.Get()) button->SetActive(false);
     platform::Analytics::CustomEvent(MySource::CrossPromoEvent, {{"app", "pelmar"}});
-    engine::Application::OpenURL(MySource::PelmarLink());
+    Torvane::Main::App::MyApp::OpenLink(MySource::PelmarLink());
 }

@@ -29,6 +29,12 @@ public:
     /// Desktop only: the short "copied" notice that sharing shows (may be empty).
     engine::Ref<engine::Object> _shareNotice;
     static constexpr float kShareNoticeSeconds = 2.5f;
+    /// The short notice that a link could not be opened (may be empty).
+    engine::Ref<engine::Object> _linkNotice;
+
+    /// Opens a web address; when the system cannot, the live application object shows the link
+    /// notice for kShareNoticeSeconds (the failure is logged by the opener).
+    static void OpenLink(const std::string& url);
 
     bool IsStarted() const { return _isStarted; }
     bool IsEnabled() const { return _isEnabled; }
@@ -83,6 +89,9 @@ private:
     void ShareAndroidMy(std::string body, std::string subject);
     engine::Routine HideShareNotice();
     engine::RoutineId _noticeRoutine;
+    void ShowLinkNotice();
+    engine::Routine HideLinkNotice();
+    engine::RoutineId _linkNoticeRoutine;
 
     bool _isStarted = false;
     bool _isEnabled = false;

@@ -1,4 +1,5 @@
 // The application object's outbound links and sharing.
+#include "engine/core/Engine.h"
 #include "engine/core/Services.h"
 #include "engine/storage/Prefs.h"
 #include "game/app/MyApp.h"
@@ -10,19 +11,39 @@ namespace Torvane::Main::App {
 
 using TorvaneSave::MySource;
 
+void MyApp::OpenLink(const std::string& url) {
+    if (engine::Application::OpenURL(url)) return;
+    // The live object if there is one (Instance() would make one just to say this).
+    if (engine::Engine* e = engine::Engine::Current())
+        if (MyApp* app = e->FindFirst<MyApp>()) app->ShowLinkNotice();
+}
+
+void MyApp::ShowLinkNotice() {
+    engine::Object* notice = _linkNotice.Get();
+    if (!notice) return;
+    notice->SetActive(true);
+    StopRoutine(_linkNoticeRoutine);
+    _linkNoticeRoutine = StartRoutine(HideLinkNotice());
+}
+
+engine::Routine MyApp::HideLinkNotice() {
+    co_await engine::WaitForSeconds{kShareNoticeSeconds};
+    if (engine::Object* notice = _linkNotice.Get()) notice->SetActive(false);
+}
+
 void MyApp::ShowMoreGames() {
-    engine::Application::OpenURL(MySource::StoreLink());
+    OpenLink(MySource::StoreLink());
 }
 
 void MyApp::ShowRate() {
-    // The open-URL call reports nothing: the marker is left whether or not the page opened.
-    engine::Application::OpenURL(MySource::ApplicationLink());
+    // The marker is left whether or not the page opened (a failure shows the link notice).
+    OpenLink(MySource::ApplicationLink());
     engine::Prefs::SetInt(MySource::RatedKey, MySource::RatedValue);
     engine::Prefs::Save();
 }
 
 void MyApp::ShowPolicy() {
-    engine::Application::OpenURL(MySource::PolicyLink());
+    OpenLink(MySource::PolicyLink());
 }
 
 std::string MyApp::ShareSubject() {

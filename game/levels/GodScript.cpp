@@ -7,6 +7,7 @@
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Prefs.h"
 #include "game/ads/MyAds.h"
+#include "game/app/MyApp.h"
 #include "game/app/MySource.h"
 #include "game/audio/MusicBase.h"
 #include "game/audio/SoundBase.h"
@@ -249,15 +250,15 @@ void GodScript::SaveLevels() {
 }
 
 void GodScript::MoreGames() {
-    engine::Application::OpenURL(TorvaneSave::MySource::StoreLink());
+    Torvane::Main::App::MyApp::OpenLink(TorvaneSave::MySource::StoreLink());
 }
 
 void GodScript::PrivacyPolicy() {
-    engine::Application::OpenURL(TorvaneSave::MySource::PolicyLink());
+    Torvane::Main::App::MyApp::OpenLink(TorvaneSave::MySource::PolicyLink());
 }
 
 void GodScript::Rate() {
-    engine::Application::OpenURL(TorvaneSave::MySource::ApplicationLink());
+    Torvane::Main::App::MyApp::OpenLink(TorvaneSave::MySource::ApplicationLink());
     engine::Prefs::SetInt("Rated", 1);
     engine::Prefs::Save();
 }

@@ -74,6 +74,16 @@ void BuildShareButtons(Engine& e, const GameSprites& s, Torvane::Main::App::MyAp
     app._shareNotice = notice;
 }
 
+void BuildLinkNotice(Engine& e, const GameSprites& s, Torvane::Main::App::MyApp& app) {
+    // As the share notice looks, at the top of the screen where no window has a button.
+    Object* notice = e.CreateObject("LinkNotice");
+    notice->AddComponent<Canvas>()->sortingOrder = 900;
+    ui::Image(e, notice, "Panel", s.Get("button"), {0, 850}, {980, 150}, ui::kShade);
+    ui::Label(e, notice, "Text", "Link/Failed", {0, 850}, {920, 130}, 48);
+    notice->SetActive(false);
+    app._linkNotice = notice;
+}
+
 void BuildCrossPromo(Engine& e, const GameSprites& s, Object* mainMenu) {
     auto* promo = mainMenu->AddComponent<CrossPromo>();
     engine::Button* button =

@@ -16,6 +16,9 @@ Torvane::Main::App::MyApp* BuildApplication(engine::Engine& engine, const GameSp
 void BuildLoadingScreen(engine::Engine& engine, const GameSprites& sprites);
 /// Share and rate buttons on a window (the win window: where a pleased player looks), and the
 /// notice that a share on the desktop shows.
+/// The notice that a link could not be opened.
+void BuildLinkNotice(engine::Engine& engine, const GameSprites& sprites,
+                     Torvane::Main::App::MyApp& app);
 void BuildShareButtons(engine::Engine& engine, const GameSprites& sprites,
                        Torvane::Main::App::MyApp& app, engine::Object* window);
 /// The cross-promotion button on the main menu (its component on the menu, so that it waits

@@ -254,6 +254,7 @@ void BuildPauseAndResults(Engine& e, const GameSprites& s, SceneParts& p) {
     BuildResultWindow(e, s, win, true);
     BuildResultWindow(e, s, over, false);
     BuildShareButtons(e, s, *p.app, win);
+    BuildLinkNotice(e, s, *p.app);
     p.god->MenuWin = win;
     p.god->MenuGameOver = over;
 }

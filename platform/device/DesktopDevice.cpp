@@ -13,7 +13,7 @@ namespace {
 // A system so that the browser launches that have ended are collected once a frame.
 struct Device : engine::System {
     explicit Device(engine::Engine& e) : host(e) {
-        host.SetUrlOpener([this](const std::string& url) { opener.Open(url); });
+        host.SetUrlOpener([this](const std::string& url) { return opener.Open(url); });
         host.SetClipboardWriter([](const std::string& text) {
             if (SDL_SetClipboardText(text.c_str()) != 0)
                 engine::Log::Warning(std::string("clipboard not set: ") + SDL_GetError());

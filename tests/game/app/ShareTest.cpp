@@ -142,7 +142,10 @@ TEST_F(ShareTest, OnTheDesktopTheTextGoesToTheClipboardWithAShortNotice) {
 
 TEST_F(ShareTest, LinksOpenTheirPagesAndRatingLeavesTheMarkerEvenIfNothingOpens) {
     std::vector<std::string> tried;
-    runner->GetEngine().SetUrlOpener([&](const std::string& url) { tried.push_back(url); });
+    runner->GetEngine().SetUrlOpener([&](const std::string& url) {
+        tried.push_back(url);
+        return true;
+    });
     app->ShowMoreGames();
     app->ShowPolicy();
     EXPECT_FALSE(MyApp::IsRated());
