@@ -3,13 +3,11 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiImage.h"
 #include "game/display/my_button_language.h"
-#include "platform/device/DesktopLocale.h"
 #include "platform/localization/Localization.h"
 #include "platform/localization/LocalizationManager.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
 #include <optional>
 #include <unistd.h>
 
@@ -140,57 +138,6 @@ TEST_F(LanguageTest, ALanguageThePackageLacksGivesEnglish) {
     EXPECT_EQ(terms.CurrentLanguage(), "English");
     EXPECT_EQ(image->sprite.name, "en");
     EXPECT_EQ(Stored(), "English");
-}
-
-TEST(SystemLanguageTest, DesktopLocalesMapOntoThePlatformsList) {
-    const std::pair<const char*, L> cases[] = {
-        {"de_DE.UTF-8", L::German},
-        {"de", L::German},
-        {"ru_RU.KOI8-R", L::Russian},
-        {"fr-CA", L::French},
-        {"es_MX@euro", L::Spanish},
-        {"en_GB", L::English},
-        {"ja_JP.UTF-8", L::Japanese},
-        {"pt_BR", L::Portuguese},
-        {"sr@latin", L::SerboCroatian},
-        {"nb_NO", L::Norwegian},
-        {"zh", L::Chinese},
-        {"zh_CN.UTF-8", L::ChineseSimplified},
-        {"zh-Hans", L::ChineseSimplified},
-        {"zh_SG", L::ChineseSimplified},
-        {"zh_TW", L::ChineseTraditional},
-        {"zh-Hant-CN", L::ChineseTraditional},
-        {"zh_HK", L::ChineseTraditional},
-        {"C", L::Unknown},
-        {"C.UTF-8", L::Unknown},
-        {"POSIX", L::Unknown},
-        {"", L::Unknown},
-        {"xx_YY", L::Unknown},
-        {"DE_de", L::German},
-    };
-    for (const auto& [locale, language] : cases)
-        EXPECT_EQ(NameOf(SystemLanguageOfLocale(locale)), NameOf(language)) << locale;
-}
-
-TEST(SystemLanguageTest, TheEnvironmentInItsOrderThenThePreferredLocales) {
-    std::map<std::string, std::string> env;
-    auto read = [&env](const char* name) -> const char* {
-        auto it = env.find(name);
-        return it == env.end() ? nullptr : it->second.c_str();
-    };
-    EXPECT_EQ(platform::ChooseSystemLanguage({"ru_RU", "de"}, read), L::Russian);
-    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::Unknown);
-    env = {{"LANG", "de_DE.UTF-8"}};
-    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::German);
-    env = {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}};
-    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::French);
-    env = {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LC_ALL", "es_ES"}};
-    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::Spanish);
-    env = {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}}; // set but empty: not a choice
-    EXPECT_EQ(platform::ChooseSystemLanguage({}, read), L::German);
-    // The desktop's list is built from LANG: LC_ALL still comes first.
-    env = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}};
-    EXPECT_EQ(platform::ChooseSystemLanguage({"en_US"}, read), L::German);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The idle hint in the running scene: when it shows, what it shows, and what keeps it away.
 #include "game/board/IdleHint.h"
 
-#include "SceneFixture.h"
+#include "tests/game/scene/SceneFixture.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "game/board/BoardReading.h"

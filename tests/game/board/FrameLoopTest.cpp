@@ -1,4 +1,4 @@
-#include "SceneFixture.h"
+#include "tests/game/scene/SceneFixture.h"
 #include "engine/audio/NullMixer.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiImage.h"
