@@ -2,11 +2,11 @@
 
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Engine.h"
+#include "engine/fx/Animation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
-#include "engine/fx/Animation.h"
 #include "engine/ui/Text.h"
 #include "game/ads/MyAds.h"
 #include "game/board/Fruit.h"

@@ -116,13 +116,12 @@ void Canvas::Submit(DrawList& list) {
             return fit.CanvasToScreen(c);
         };
         const Vec2 origin = toScreen({0, 0});
-        UiPaint paint{
-            list,
-            {behindWorld ? DrawSpace::Backdrop : DrawSpace::Screen, sortingOrder, 0},
-            origin,
-            toScreen({1, 0}) - origin,
-            toScreen({0, 1}) - origin,
-            control && !control->interactable};
+        UiPaint paint{list,
+                      {behindWorld ? DrawSpace::Backdrop : DrawSpace::Screen, sortingOrder, 0},
+                      origin,
+                      toScreen({1, 0}) - origin,
+                      toScreen({0, 1}) - origin,
+                      control && !control->interactable};
         if (control && control->Guarded(now)) {
             // Fades up over the guard: the control is plainly live once it is whole.
             const double span = control->guardEnd - control->guardStart;

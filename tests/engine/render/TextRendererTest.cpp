@@ -1,5 +1,6 @@
-#include "engine/core/Log.h"
 #include "engine/render/TextRenderer.h"
+
+#include "engine/core/Log.h"
 #include "tests/engine/render/RenderFixture.h"
 
 #include <gtest/gtest.h>

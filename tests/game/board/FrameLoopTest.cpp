@@ -1,10 +1,10 @@
-#include "tests/game/scene/SceneFixture.h"
 #include "engine/audio/NullMixer.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiImage.h"
 #include "game/board/Fruit.h"
 #include "game/board/ScoreBar.h"
 #include "game/levels/MapInf.h"
+#include "tests/game/scene/SceneFixture.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ TEST_F(FrameLoopTest, TheScoreBarsMarksFollowTheStarThresholds) {
     runner->Step();
     const float marks[] = {1500.0f / 2625.0f, 2025.0f / 2625.0f, 1.0f};
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(bar->Marks[i]->Owner().LocalPosition().x, (marks[i] - 0.5f) * bar->Width,
-                    0.01f)
+        EXPECT_NEAR(bar->Marks[i]->Owner().LocalPosition().x, (marks[i] - 0.5f) * bar->Width, 0.01f)
             << i;
     EXPECT_FLOAT_EQ(bar->Fill->fillAmount, 0.0f);
     const struct {

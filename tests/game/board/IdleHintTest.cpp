@@ -1,11 +1,11 @@
 // The idle hint in the running scene: when it shows, what it shows, and what keeps it away.
 #include "game/board/IdleHint.h"
 
-#include "tests/game/scene/SceneFixture.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "game/board/BoardReading.h"
 #include "game/board/Fruit.h"
+#include "tests/game/scene/SceneFixture.h"
 
 namespace {
 

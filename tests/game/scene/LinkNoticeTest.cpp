@@ -49,9 +49,9 @@ TEST_F(LinkNoticeTest, ALinkThatCannotOpenShowsTheNoticeForAMoment) {
     EXPECT_FALSE(Notice()->ActiveSelf()) << "an opened page says nothing";
 
     Opens(false);
-    for (const auto& open : std::vector<std::function<void()>>{
-             [&] { God().MoreGames(); }, [&] { God().Rate(); },
-             [&] { MyApp::Instance()->ShowMoreGames(); }}) {
+    for (const auto& open :
+         std::vector<std::function<void()>>{[&] { God().MoreGames(); }, [&] { God().Rate(); },
+                                            [&] { MyApp::Instance()->ShowMoreGames(); }}) {
         open();
         Run(2);
         EXPECT_TRUE(Notice()->ActiveSelf());
