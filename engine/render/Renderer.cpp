@@ -215,7 +215,7 @@ void Renderer::SetVSync(bool on) {
 }
 
 void Renderer::StartSubBuffer() {
-    _subBuffer = SubBufferPresent::For(_window, _device);
+    _subBuffer = _subBufferRefused ? nullptr : SubBufferPresent::For(_window, _device);
     _unshown.clear();
     _subBufferWidth = OutputWidth();
     _subBufferHeight = OutputHeight();
@@ -229,6 +229,7 @@ void Renderer::CheckSubBuffer() {
         _xErrorsSeen = errors;
         Log::Warning("renderer: after an X error, frames are presented whole from now on");
         _subBuffer.reset();
+        _subBufferRefused = true;
         _unshown.clear();
         _settleFrames = 0;
         _shownValid = false;

@@ -95,6 +95,9 @@ public:
     /// Whether a window frame redraws only where it differs from the shown one (on by default;
     /// the picture is the same either way).
     void SetPartialRedraw(bool on) { _partial = on; }
+    /// Whether changed rectangles are shown from the back buffer without a swap (see
+    /// SubBufferPresent); false after an X error.
+    bool ShowsRectangles() const { return _subBuffer != nullptr; }
 
     struct FrameStats {
         std::size_t commands = 0;
@@ -156,6 +159,7 @@ private:
     int _subBufferWidth = 0, _subBufferHeight = 0;
     int _settleFrames = 0;
     std::uint64_t _xErrorsSeen = 0;
+    bool _subBufferRefused = false; // given up after an X error, for good
     bool _vsync = false;
     bool _canvasFailed = false;
     std::atomic<bool> _targetsLost{false}; // set from SDL's event watch

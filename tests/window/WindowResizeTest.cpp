@@ -72,9 +72,12 @@ struct Resize {
 };
 
 // Runs the game (seed 1, a fresh data folder) in a window opened at `open`, resized from outside
-// after the given frames; returns the window's picture after each frame of `shots`.
+// after the given frames; returns the window's picture after each frame of `shots`. After frame
+// `errorAt` (if above 0) the X server is sent a request it refuses on the game's connection.
+// `rectangles`: whether the renderer still showed changed rectangles at the end.
 std::map<int, Image> RunWindow(Size open, const std::vector<Resize>& resizes,
-                               const std::vector<int>& shots, bool playLevel) {
+                               const std::vector<int>& shots, bool playLevel, int errorAt = 0,
+                               bool* rectangles = nullptr) {
     std::map<int, Image> pictures;
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() /
@@ -107,6 +110,7 @@ std::map<int, Image> RunWindow(Size open, const std::vector<Resize>& resizes,
             ++frame;
             for (const Resize& r : resizes)
                 if (r.frame == frame) outside.Resize(window, r.to.w, r.to.h);
+            if (frame == errorAt) XOutside::Refused(own);
             for (int f : shots)
                 if (f == frame) {
                     XOutside::Sync(own); // what the game sent has been done
@@ -132,6 +136,7 @@ std::map<int, Image> RunWindow(Size open, const std::vector<Resize>& resizes,
             player = std::make_unique<AutoPlayer>(runner.GetEngine(), 1, 1, pc);
         }
         runner.Run();
+        if (rectangles) *rectangles = runner.GetRenderer()->ShowsRectangles();
         if (frame < last) ADD_FAILURE() << "the game stopped at frame " << frame;
     }
     std::filesystem::remove_all(data);
@@ -148,7 +153,7 @@ protected:
 
     // Each resize's picture, a few frames after it, against a window opened at that size.
     void Check(const std::string& name, Size open, const std::vector<Resize>& resizes,
-               bool playLevel) {
+               bool playLevel, int errorAt = 0) {
 #if defined(__SANITIZE_ADDRESS__)
         // The GL driver keeps (and, unloaded, seems to leak) allocations of its own.
         __lsan::ScopedDisabler driverAllocations;
@@ -162,8 +167,16 @@ protected:
         for (const auto& [frame, size] : last)
             shots.push_back(frame + kAfter);
         const std::uint64_t errors = engine::XErrorWatch::Count();
-        const std::map<int, Image> resized = RunWindow(open, resizes, shots, playLevel);
-        EXPECT_EQ(engine::XErrorWatch::Count(), errors) << "the X server refused a request";
+        bool rectangles = false;
+        const std::map<int, Image> resized =
+            RunWindow(open, resizes, shots, playLevel, errorAt, &rectangles);
+        if (errorAt > 0) {
+            EXPECT_GT(engine::XErrorWatch::Count(), errors) << "the refusal reached the handler";
+            EXPECT_FALSE(rectangles) << "whole frames are presented after an X error";
+        } else {
+            EXPECT_TRUE(rectangles) << "changed rectangles are shown again after resizes";
+            EXPECT_EQ(engine::XErrorWatch::Count(), errors) << "the X server refused a request";
+        }
         ASSERT_EQ(resized.size(), shots.size()) << "the window did not run to its last picture";
         for (const auto& [frame, size] : last) {
             const Resize r{frame, size};
@@ -198,6 +211,12 @@ TEST_F(WindowResizeTest, TheMenuAfterEachResizeIsTheMenuOfAWindowOpenedAtThatSiz
            {270, {1080, 1920}},
            {270, {970, 1680}}},
           false);
+}
+
+// An X error does not end the game: the window goes on, presenting whole frames, and still
+// shows what a window opened at each size shows.
+TEST_F(WindowResizeTest, AfterAnXErrorTheWindowGoesOnWithWholeFrames) {
+    Check("x-error", {540, 960}, {{60, {720, 1280}}, {90, {540, 960}}}, false, 40);
 }
 
 TEST_F(WindowResizeTest, ALevelAfterEachResizeIsTheLevelOfAWindowOpenedAtThatSize) {

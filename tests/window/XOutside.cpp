@@ -36,6 +36,12 @@ bool XOutside::Native(SDL_Window* sdl, unsigned long& window, void*& display) {
     return true;
 }
 
+void XOutside::Refused(void* display) {
+    if (!display) return;
+    XUnmapWindow(D(display), 0x7ffffff0); // no such window: BadWindow
+    XSync(D(display), False);
+}
+
 void XOutside::Sync(void* display) {
     if (display) XSync(D(display), False);
 }

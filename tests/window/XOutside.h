@@ -22,6 +22,9 @@ public:
     engine::Image Grab(unsigned long window);
     /// The X window of an SDL window and SDL's connection; false if it is not on X.
     static bool Native(SDL_Window* sdl, unsigned long& window, void*& display);
+    /// Sends `display` (another connection) a request the server refuses, and waits for the
+    /// error to come back there.
+    static void Refused(void* display);
     /// Waits until the X server has done what was sent on `display` (another connection).
     static void Sync(void* display);
 
