@@ -86,8 +86,8 @@ Animation* BuildGratz(Engine& e, const GameSprites& s, Object* canvas, int index
     static constexpr const char* kTerms[3] = {"Gratz/Good", "Gratz/Great", "Gratz/Excellent"};
     // Translucent: it pops up over the board while the refill is still falling, and the rows
     // where items land must stay in sight through it.
-    UiImage* ribbon = ui::Image(e, root, "Banner", s.Get("gratz_" + std::to_string(index)),
-                                {0, 0}, {760, 250}, {1, 1, 1, 0.55f});
+    UiImage* ribbon = ui::Image(e, root, "Banner", s.Get("gratz_" + std::to_string(index)), {0, 0},
+                                {760, 250}, {1, 1, 1, 0.55f});
     // The word in the player's language, on the arch of the ribbon.
     Text* word = ui::Label(e, &ribbon->Owner(), "Text", kTerms[index % 3], {0, 12}, {560, 100}, 56);
     word->outlineColor = {0.18f, 0.08f, 0.22f, 1};
