@@ -19,16 +19,6 @@ std::size_t NextCharEnd(std::string_view s, std::size_t i) {
     return i;
 }
 
-/// The code point of the UTF-8 character that starts at `i`.
-char32_t CodePointAt(std::string_view s, std::size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    char32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
-    for (std::size_t k = i + 1; extra > 0 && k < s.size(); --extra, ++k)
-        c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    return c;
-}
-
 bool IsCyrillicLetter(char32_t c) {
     return c >= 0x0400 && c <= 0x04FF;
 }
@@ -188,6 +178,16 @@ float WidestUnbreakable(std::string_view text,
         if (!para.empty()) widest = std::max(widest, Widest(para, BreakPoints(para), measure));
     });
     return widest;
+}
+
+char32_t CodePointAt(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return 0;
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
+    for (std::size_t k = i + 1; extra > 0 && k < s.size(); --extra, ++k)
+        c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+    return c;
 }
 
 } // namespace engine

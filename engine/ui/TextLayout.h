@@ -1,5 +1,6 @@
 #pragma once
 // Line breaking for labels: at line feeds, and where a line would be wider than its box.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,5 +24,8 @@ std::vector<std::string> WrapText(std::string_view text, float maxWidth,
 /// the punctuation that clings to it).
 float WidestUnbreakable(std::string_view text,
                         const std::function<float(std::string_view)>& measure);
+
+/// The code point of the UTF-8 character that starts at byte `i` (0 at or past the end).
+char32_t CodePointAt(std::string_view s, std::size_t i);
 
 } // namespace engine

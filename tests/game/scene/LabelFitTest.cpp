@@ -26,16 +26,6 @@ using namespace engine;
 
 namespace {
 
-/// The code point of the UTF-8 character that starts at `i` (0 past the end).
-char32_t CodePointAt(std::string_view s, std::size_t i) {
-    if (i >= s.size()) return 0;
-    const auto b = static_cast<unsigned char>(s[i]);
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    char32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
-    for (std::size_t k = i + 1; extra > 0 && k < s.size(); --extra, ++k)
-        c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    return c;
-}
 /// The start of the UTF-8 character that ends at `end`.
 std::size_t LastCharStart(std::string_view s, std::size_t end) {
     std::size_t i = end - 1;
