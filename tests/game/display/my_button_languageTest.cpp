@@ -1,8 +1,9 @@
+#include "game/display/my_button_language.h"
+
 #include "engine/core/Engine.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiImage.h"
-#include "game/display/my_button_language.h"
 #include "platform/localization/Localization.h"
 #include "platform/localization/LocalizationManager.h"
 
