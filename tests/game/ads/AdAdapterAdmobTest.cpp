@@ -1,7 +1,7 @@
+#include "game/ads/AdAdapterAdmob.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/ads/AdAdapterAdmob.h"
-#include "game/ads/AdAdapterAppodeal.h"
 #include "game/app/MySource.h"
 #include "platform/ads/SandboxAdNetwork.h"
 
@@ -11,7 +11,6 @@
 using namespace engine;
 using namespace platform::ads;
 using Torvane::Main::App::AdAdapterAdmob;
-using Torvane::Main::App::AdAdapterAppodeal;
 using TorvaneSave::MySource;
 
 namespace {
@@ -134,29 +133,6 @@ TEST_F(AdmobAdapterTest, WithoutAnAdNetworkInitLogsAndLaterCallsDoNothing) {
     adapter->ShowBanner();
     EXPECT_TRUE(log.Contains("no ad network"));
     EXPECT_TRUE(network->Requests().empty());
-}
-
-TEST(AppodealAdapterTest, ShowsNothingAndOnlyLogsFocusChanges) {
-    Engine engine;
-    SandboxAdNetwork network(engine);
-    AdNetwork::SetCurrent(&network);
-    auto* adapter = engine.CreateObject("Ads")->AddComponent<AdAdapterAppodeal>();
-    LogCapture log;
-    adapter->Init(true);
-    adapter->ShowInterstitial();
-    adapter->ShowBanner();
-    adapter->ShowRewardedVideo();
-    engine.StepFrame(1.0 / 60);
-    engine.SendFocus(false);
-    engine.SendFocus(true);
-    EXPECT_TRUE(network.Requests().empty());
-    EXPECT_FALSE(adapter->MyFlagInterstitialAdsIsReady());
-    EXPECT_FALSE(adapter->MyFlagRewardedAdsIsReady());
-    EXPECT_EQ(log.Count("{Torvane.Main.App.AdAdapterAppodeal} === OnApplicationFocus === "
-                        "hasFocus=False"),
-              1);
-    EXPECT_EQ(log.Count("hasFocus=True"), 1);
-    AdNetwork::SetCurrent(nullptr);
 }
 
 } // namespace
