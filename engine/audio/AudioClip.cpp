@@ -6,25 +6,74 @@
 
 namespace engine {
 
+namespace {
+
+std::string FormatProblem(int sampleRate, int channels) {
+    if (sampleRate <= 0) return "sample rate " + std::to_string(sampleRate);
+    if (channels != 1 && channels != 2) return std::to_string(channels) + " channels";
+    return {};
+}
+
+void LogSilent(const std::string& name, const std::string& problem) {
+    Log::Error("AudioClip \"" + name + "\": " + problem + "; the clip is left silent");
+}
+
+} // namespace
+
 AudioClip::AudioClip(std::string name, Samples samples, int rate, int channels)
-    : _name(std::move(name)), _samples(std::move(samples)), _rate(rate), _channels(channels) {}
+    : _name(std::move(name)), _samples(std::move(samples)),
+      _frames(_samples.size() / static_cast<std::size_t>(channels)), _rate(rate),
+      _channels(channels) {}
 
 ClipPtr AudioClip::FromPcm(std::string name, Samples samples, int sampleRate, int channels) {
-    std::string problem;
-    if (sampleRate <= 0)
-        problem = "sample rate " + std::to_string(sampleRate);
-    else if (channels != 1 && channels != 2)
-        problem = std::to_string(channels) + " channels";
-    else if (samples.size() % static_cast<std::size_t>(channels) != 0)
+    std::string problem = FormatProblem(sampleRate, channels);
+    if (problem.empty() && samples.size() % static_cast<std::size_t>(channels) != 0)
         problem = std::to_string(samples.size()) + " samples do not split into " +
                   std::to_string(channels) + " channels";
     if (!problem.empty()) {
-        Log::Error("AudioClip \"" + name + "\": " + problem + "; the clip is left silent");
+        LogSilent(name, problem);
         samples.clear();
         sampleRate = sampleRate > 0 ? sampleRate : 44100;
         channels = 1;
     }
     return ClipPtr(new AudioClip(std::move(name), std::move(samples), sampleRate, channels));
+}
+
+ClipPtr AudioClip::Deferred(std::string name, std::size_t frames, int sampleRate, int channels,
+                            Render render) {
+    const std::string problem =
+        render ? FormatProblem(sampleRate, channels) : std::string("nothing to render it");
+    if (!problem.empty()) {
+        LogSilent(name, problem);
+        return FromPcm(std::move(name), {}, sampleRate > 0 ? sampleRate : 44100, 1);
+    }
+    auto* clip = new AudioClip(std::move(name), {}, sampleRate, channels);
+    clip->_frames = frames;
+    clip->_render = std::move(render);
+    return ClipPtr(clip);
+}
+
+void AudioClip::RenderNow() const {
+    std::call_once(_rendered, [this] {
+        if (!_render) return;
+        _samples = _render();
+        _render = nullptr;
+        const std::size_t want = _frames * static_cast<std::size_t>(_channels);
+        if (_samples.size() != want) {
+            Log::Error("AudioClip \"" + _name + "\": made " + std::to_string(_samples.size()) +
+                       " samples for " + std::to_string(want) + "; cut or padded to its length");
+            _samples.resize(want, 0);
+        }
+    });
+}
+
+std::span<const std::int16_t> AudioClip::Data() const {
+    RenderNow();
+    return _samples;
+}
+
+bool AudioClip::Rendered() const {
+    return !_render;
 }
 
 float AudioClip::Length() const {
@@ -34,7 +83,7 @@ float AudioClip::Length() const {
 std::shared_ptr<const AudioClip::Samples> AudioClip::ConvertedTo(int rate, int channels) const {
     if (!_converted || _convertedRate != rate || _convertedChannels != channels) {
         _converted =
-            std::make_shared<const Samples>(Convert(_samples, _rate, _channels, rate, channels));
+            std::make_shared<const Samples>(Convert(Data(), _rate, _channels, rate, channels));
         _convertedRate = rate;
         _convertedChannels = channels;
     }

@@ -1,8 +1,11 @@
 #pragma once
 // A sound held in memory: 16-bit PCM, mono or stereo, at any sample rate, shared by whoever
-// plays it.
+// plays it. A clip may also be deferred: its length is known at once and its samples are made on
+// their first use, so that a run nobody listens to never pays for them.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,10 +18,16 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 class AudioClip {
 public:
     using Samples = std::vector<std::int16_t>;
+    using Render = std::function<Samples()>;
 
     /// A clip of interleaved samples (`channels` 1 or 2, `sampleRate` > 0). Bad input is logged
     /// and gives an empty clip: length 0, it plays nothing.
     static ClipPtr FromPcm(std::string name, Samples samples, int sampleRate, int channels = 1);
+    /// A clip of `frames` frames whose interleaved samples `render` makes, once, when they are
+    /// first read (Data, ConvertedTo). What it makes is cut or padded with silence to `frames`,
+    /// logged: the length others timed on stays true. Bad format arguments as FromPcm.
+    static ClipPtr Deferred(std::string name, std::size_t frames, int sampleRate, int channels,
+                            Render render);
 
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -29,9 +38,12 @@ public:
     int Frequency() const { return _rate; }
     int Channels() const { return _channels; }
     /// Sample frames (one sample per channel each).
-    std::size_t Frames() const { return _channels > 0 ? _samples.size() / _channels : 0; }
-    bool Empty() const { return _samples.empty(); }
-    std::span<const std::int16_t> Data() const { return _samples; }
+    std::size_t Frames() const { return _frames; }
+    bool Empty() const { return _frames == 0; }
+    /// The samples (a deferred clip makes them now if it has not yet).
+    std::span<const std::int16_t> Data() const;
+    /// False for a deferred clip whose samples have not been made yet.
+    bool Rendered() const;
 
     /// The samples resampled (linearly) to `rate` and mapped to `channels`, interleaved; made on
     /// the first request and kept while the same format is asked for. A mixer keeps the buffer
@@ -45,11 +57,15 @@ public:
 
 private:
     AudioClip(std::string name, Samples samples, int rate, int channels);
+    void RenderNow() const;
 
     std::string _name;
-    Samples _samples;
+    mutable Samples _samples;
+    std::size_t _frames = 0;
     int _rate = 0;
     int _channels = 0;
+    mutable Render _render; // empty once the samples are made
+    mutable std::once_flag _rendered;
     mutable std::shared_ptr<const Samples> _converted;
     mutable int _convertedRate = 0;
     mutable int _convertedChannels = 0;

@@ -6,6 +6,7 @@
 #include "game/scene/StartUpWork.h"
 #include "game/sound/MusicBank.h"
 #include "game/sound/SoundBank.h"
+#include "game/sound/Synth.h"
 
 #include <algorithm>
 #include <optional>
@@ -30,13 +31,29 @@ template <class Bank> Bank Take(std::optional<Bank> ahead) {
     return ahead ? std::move(*ahead) : Bank::Build();
 }
 
+std::vector<engine::ClipPtr> DeferredTracks(std::vector<sound::Song> songs, float peakDb) {
+    std::vector<engine::ClipPtr> out;
+    out.reserve(songs.size());
+    for (sound::Song& song : songs) {
+        const std::size_t frames = sound::SongFrames(song);
+        std::string name = song.name;
+        out.push_back(
+            engine::AudioClip::Deferred(std::move(name), frames, sound::kSampleRate,
+                                        sound::Track::kChannels, [song = std::move(song), peakDb] {
+                                            return sound::RenderSong(song, peakDb).pcm.samples;
+                                        }));
+    }
+    return out;
+}
+
 } // namespace
 
-GameAudio GameAudio::FromBanks(const sound::SoundBank& soundBank,
-                               const sound::MusicBank& musicBank) {
-    GameAudio audio;
+namespace {
+
+SoundClips ClipsOf(const sound::SoundBank& soundBank) {
+    SoundClips clips;
     const std::vector<sound::SoundSlot> slots = soundBank.Slots();
-    audio.sounds.ForEachSlot([&](std::string_view name, auto& slot) {
+    clips.ForEachSlot([&](std::string_view name, auto& slot) {
         const auto found = std::find_if(slots.begin(), slots.end(),
                                         [&](const sound::SoundSlot& s) { return s.name == name; });
         if (found == slots.end() || found->clips.empty()) {
@@ -52,18 +69,39 @@ GameAudio GameAudio::FromBanks(const sound::SoundBank& soundBank,
                     MakeClip(std::string(name) + "[" + std::to_string(i) + "]", found->clips[i]));
         }
     });
-    audio.musicMap = MakeTracks(musicBank.MusicMap);
-    audio.musicMatch3 = MakeTracks(musicBank.MusicMatch3);
-    if (audio.musicMap.empty() || audio.musicMatch3.empty())
-        engine::Log::Error("GameAudio: a music list is empty");
-    return audio;
+    return clips;
 }
 
-const GameAudio& GameAudio::Shared(StartUpWork* ahead) {
+GameAudio Assembled(SoundClips sounds, std::vector<engine::ClipPtr> map,
+                    std::vector<engine::ClipPtr> match3) {
+    if (map.empty() || match3.empty()) engine::Log::Error("GameAudio: a music list is empty");
+    return GameAudio{std::move(sounds), std::move(map), std::move(match3)};
+}
+
+} // namespace
+
+GameAudio GameAudio::FromBanks(const sound::SoundBank& soundBank,
+                               const sound::MusicBank& musicBank) {
+    return Assembled(ClipsOf(soundBank), MakeTracks(musicBank.MusicMap),
+                     MakeTracks(musicBank.MusicMatch3));
+}
+
+GameAudio GameAudio::WithDeferredMusic(const sound::SoundBank& soundBank) {
+    return Assembled(
+        ClipsOf(soundBank),
+        DeferredTracks(sound::MusicBank::MapSongs(), sound::MusicBank::kMapPeakDb),
+        DeferredTracks(sound::MusicBank::Match3Songs(), sound::MusicBank::kMatch3PeakDb));
+}
+
+const GameAudio& GameAudio::Shared(StartUpWork* ahead, bool audible) {
     // Made from pure functions and never changed: one for the whole process.
-    static const GameAudio shared =
-        FromBanks(Take(ahead ? ahead->TakeSounds() : std::optional<sound::SoundBank>{}),
-                  Take(ahead ? ahead->TakeMusic() : std::optional<sound::MusicBank>{}));
+    static const GameAudio shared = [&] {
+        sound::SoundBank sounds =
+            Take(ahead ? ahead->TakeSounds() : std::optional<sound::SoundBank>{});
+        std::optional<sound::MusicBank> music = ahead ? ahead->TakeMusic() : std::nullopt;
+        if (!music && !audible) return WithDeferredMusic(sounds);
+        return FromBanks(sounds, Take(std::move(music)));
+    }();
     return shared;
 }
 

@@ -24,10 +24,15 @@ struct GameAudio {
     /// bank lacks is logged and left empty.
     static GameAudio FromBanks(const sound::SoundBank& soundBank,
                                const sound::MusicBank& musicBank);
+    /// The sound bank as FromBanks, with the music as deferred clips: each track's samples are
+    /// rendered when something first reads them (the same samples as the bank's).
+    static GameAudio WithDeferredMusic(const sound::SoundBank& soundBank);
     /// Synthesizes both banks on the first call (which takes a while), or takes the ones
     /// `ahead` synthesized on other threads (the banks are pure functions: the same samples),
-    /// and keeps the clips, which never change, for the rest of the run. Main thread.
-    static const GameAudio& Shared(StartUpWork* ahead = nullptr);
+    /// and keeps the clips, which never change, for the rest of the run. When nothing made the
+    /// music ahead and the first caller is not `audible` (a silent mixer), the music is
+    /// deferred instead: minutes of it that a headless run would never hear. Main thread.
+    static const GameAudio& Shared(StartUpWork* ahead = nullptr, bool audible = true);
 
     /// Fills all 29 clip slots.
     void AssignTo(SoundBase& player) const;

@@ -1,6 +1,7 @@
 #include "game/scene/StartScene.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Engine.h"
 #include "engine/fx/Animation.h"
 #include "engine/render/Camera.h"
@@ -37,7 +38,8 @@ using namespace engine;
 namespace {
 
 void BuildAudio(Engine& e) {
-    const GameAudio& audio = GameAudio::Shared(e.Service<StartUpWork>());
+    const auto* mixer = e.Service<Mixer>();
+    const GameAudio& audio = GameAudio::Shared(e.Service<StartUpWork>(), mixer && mixer->Audible());
     Object* music = e.CreateObject("Music");
     music->AddComponent<AudioSource>();
     audio.AssignTo(*music->AddComponent<MusicBase>());

@@ -8,7 +8,8 @@ class TextureStore;
 
 /// Builds the whole start scene into the engine. `textures` may be null (a headless run without
 /// a renderer): the pictures then have no pixels, everything else is the same. Art and sound
-/// made ahead by the engine's StartUpWork (InstallStartUpWork) are taken from there. Without
+/// made ahead by the engine's StartUpWork (InstallStartUpWork) are taken from there; with a
+/// silent mixer and no music made ahead, the music is rendered only if something reads it. Without
 /// ads (the built-in player) there is no ads manager, consent window or ad settings panel:
 /// nothing asks for consent, looks the country up or counts interstitials.
 void BuildStartScene(engine::Engine& engine, engine::TextureStore* textures, bool withAds = true);

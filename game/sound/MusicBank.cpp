@@ -7,9 +7,6 @@ namespace sound {
 
 namespace {
 
-constexpr float kMapPeakDb = -6.0f;
-constexpr float kMatch3PeakDb = -5.0f;
-
 // Bit of part `i` in a section's rests.
 constexpr unsigned Rest(int i) {
     return 1u << i;

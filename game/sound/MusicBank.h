@@ -9,6 +9,9 @@
 namespace sound {
 
 struct MusicBank {
+    static constexpr float kMapPeakDb = -6.0f; // loudest sample of a track, dBFS
+    static constexpr float kMatch3PeakDb = -5.0f;
+
     std::vector<Track> MusicMap;    // menus and level pages: slow pads and arpeggios
     std::vector<Track> MusicMatch3; // level play: drums, bass, lead
 

@@ -278,7 +278,7 @@ Track Sequencer::Render(const Song& song, float peakDb) {
     const int sectionBeats = song.bars * 4;
     const int beats = sectionBeats * static_cast<int>(form.size());
     const double beatSamples = kSampleRate * 60.0 / song.bpm;
-    const size_t length = static_cast<size_t>(std::lround(beats * beatSamples));
+    const size_t length = SongFrames(song);
     if (length == 0) throw std::invalid_argument("song " + song.name + " is too fast");
     _mix.assign(length, 0.0f);
     _mixRight.assign(length, 0.0f);
@@ -423,6 +423,12 @@ Track Sequencer::Render(const Song& song, float peakDb) {
 
 Track RenderSong(const Song& song, float peakDb) {
     return Sequencer().Render(song, peakDb);
+}
+
+std::size_t SongFrames(const Song& song) {
+    if (song.bpm <= 0 || song.bars <= 0) return 0;
+    const int beats = song.bars * 4 * static_cast<int>(std::max<std::size_t>(1, song.form.size()));
+    return static_cast<size_t>(std::lround(beats * (kSampleRate * 60.0 / song.bpm)));
 }
 
 } // namespace sound

@@ -118,5 +118,7 @@ private:
 
 /// Sequencer().Render(song, peakDb).
 Track RenderSong(const Song& song, float peakDb);
+/// The frames of the song's rendered loop, known without rendering it; 0 when it has no length.
+std::size_t SongFrames(const Song& song);
 
 } // namespace sound

@@ -65,3 +65,44 @@ TEST(AudioClipTest, ConversionIsMadeOncePerFormat) {
     EXPECT_NE(other, first);
     EXPECT_EQ(first->size(), 880u) << "a buffer handed out stays valid";
 }
+
+TEST(AudioClipTest, ADeferredClipKnowsItsLengthAndRendersOnceOnFirstRead) {
+    int renders = 0;
+    const ClipPtr clip = AudioClip::Deferred("later", 3, 22050, 2, [&renders] {
+        ++renders;
+        return AudioClip::Samples{1, 2, 3, 4, 5, 6};
+    });
+    EXPECT_EQ(clip->Frames(), 3u);
+    EXPECT_FALSE(clip->Empty());
+    EXPECT_FLOAT_EQ(clip->Length(), 3.0f / 22050);
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_FALSE(clip->Rendered());
+    EXPECT_EQ(renders, 0);
+
+    EXPECT_EQ(clip->ConvertedTo(22050, 1)->size(), 3u);
+    EXPECT_TRUE(clip->Rendered());
+    const auto data = clip->Data();
+    EXPECT_EQ(AudioClip::Samples(data.begin(), data.end()), (AudioClip::Samples{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(renders, 1);
+}
+
+TEST(AudioClipTest, ADeferredClipKeepsTheLengthItPromised) {
+    struct Case {
+        const char* what;
+        AudioClip::Samples made;
+        AudioClip::Samples kept;
+    };
+    for (const Case& c :
+         {Case{"short", {7, 7}, {7, 7, 0, 0}}, Case{"long", {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4}}}) {
+        LogCapture log;
+        const ClipPtr clip = AudioClip::Deferred(c.what, 2, 8000, 2, [&c] { return c.made; });
+        const auto data = clip->Data();
+        EXPECT_EQ(AudioClip::Samples(data.begin(), data.end()), c.kept) << c.what;
+        EXPECT_EQ(clip->Frames(), 2u) << c.what;
+        EXPECT_TRUE(log.Contains("cut or padded")) << c.what;
+    }
+    LogCapture log;
+    const ClipPtr nothing = AudioClip::Deferred("nothing", 5, 8000, 1, nullptr);
+    EXPECT_TRUE(nothing->Empty());
+    EXPECT_TRUE(log.Contains("left silent"));
+}

@@ -85,4 +85,30 @@ TEST_F(GameAudioTest, AssigningFillsThePlayersWithTheSameClips) {
     EXPECT_EQ(sounds->itemDestroy, audio.sounds.itemDestroy);
 }
 
+TEST_F(GameAudioTest, DeferredMusicIsTheBanksMusicRenderedOnlyWhenRead) {
+    LogCapture log;
+    const GameAudio audio = GameAudio::WithDeferredMusic(*soundBank);
+    EXPECT_EQ(log.Count("GameAudio"), 0);
+    ASSERT_NE(audio.sounds.click, nullptr);
+    EXPECT_EQ(audio.sounds.itemDestroy.size(),
+              GameAudio::FromBanks(*soundBank, *musicBank).sounds.itemDestroy.size());
+    const auto same = [](const std::vector<ClipPtr>& clips, const std::vector<sound::Track>& bank) {
+        ASSERT_EQ(clips.size(), bank.size());
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            EXPECT_EQ(clips[i]->Name(), bank[i].name);
+            EXPECT_EQ(clips[i]->Frames(), bank[i].Frames()) << bank[i].name;
+            EXPECT_EQ(clips[i]->Channels(), sound::Track::kChannels);
+            EXPECT_EQ(clips[i]->Frequency(), bank[i].pcm.sampleRate);
+            EXPECT_FALSE(clips[i]->Rendered()) << bank[i].name;
+        }
+    };
+    same(audio.musicMap, musicBank->MusicMap);
+    same(audio.musicMatch3, musicBank->MusicMatch3);
+
+    const auto data = audio.musicMatch3[1]->Data();
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), musicBank->MusicMatch3[1].pcm.samples.begin(),
+                           musicBank->MusicMatch3[1].pcm.samples.end()));
+    EXPECT_FALSE(audio.musicMatch3[0]->Rendered()) << "only the track read";
+}
+
 } // namespace
