@@ -37,6 +37,38 @@ struct Renderer::Scratch {
     }
 };
 
+// One region of a frame drawn: its background, then each item of the plan that reaches into
+// it, clipped to the region (and to its bands when cut round a cover); following geometry of
+// one texture, blend and clip goes to the device as one batch.
+class Renderer::RegionPass {
+public:
+    RegionPass(Renderer& renderer, const FramePlan& plan, RectI region, double& drawnArea);
+    void FillBackground();
+    void DrawItems();
+
+private:
+    using Item = FramePlan::Item;
+    /// Whether the item shows inside the region, and its clip there.
+    bool Reaches(const Item& item, RectI& clip) const;
+    /// An item cut round a cover: drawn once per band, each band its clip.
+    void DrawBanded(const Item& item, RectI clip);
+    void DrawText(const Item& item);
+    /// Draws the geometry item at `first` with those after it that join its batch; returns the
+    /// index of the first item not drawn.
+    std::size_t DrawBatch(std::size_t first, RectI clip);
+    SDL_Texture* GeometryTexture(const Item& item, bool& missing);
+    void SetClip(RectI clip);
+    void Append(const Item& item, std::uint32_t from, std::uint32_t count);
+    void Submit(SDL_Texture* texture, BlendMode blend);
+
+    Renderer& _r;
+    const FramePlan& _plan;
+    const RectI _region;
+    double& _drawnArea;
+    std::vector<SDL_Vertex>& _out;
+    RectI _clip{-1, -1, -1, -1}; // the device's clip as last set
+};
+
 namespace {
 
 // Swaps after a change of the window's size before rectangles of the back buffer are shown.
@@ -89,6 +121,17 @@ void SnapUprightQuads(std::vector<SDL_Vertex>& v) {
         }
         t += 2;
     }
+}
+
+// Whether geometry `next`, drawn in the region (`sameClip`: with `head`'s clip there), joins the
+// batch `head` starts. A mesh of an odd number of triangles goes alone: the software renderer pairs
+// a batch's triangles into rectangles, and the pairs must not depend on which commands the region
+// leaves out.
+bool JoinsBatch(const FramePlan::Item& head, const FramePlan::Item& next, bool sameClip) {
+    auto odd = [](const FramePlan::Item& i) { return (i.count / 3) % 2 != 0; };
+    return next.kind == DrawList::Kind::Geometry && next.bandCount == 0 &&
+           next.texture == head.texture && next.blend == head.blend && sameClip && !odd(next) &&
+           !odd(head);
 }
 
 } // namespace
@@ -421,128 +464,148 @@ void Renderer::DrawPlan(const FramePlan& plan, const std::vector<RectI>& regions
 }
 
 void Renderer::DrawRegion(const FramePlan& plan, RectI region, double& drawnArea) {
-    const auto& items = plan.Items();
-    const auto& vertices = plan.Vertices();
-    std::vector<SDL_Vertex>& out = _scratch->vertices;
-    out.clear();
+    RegionPass pass(*this, plan, region, drawnArea);
+    pass.FillBackground();
+    pass.DrawItems();
+}
 
-    const SDL_Color bg = ToSdl(_background);
-    const SDL_Rect all{region.x, region.y, region.w, region.h};
-    SDL_RenderSetClipRect(_device, nullptr);
-    SDL_SetRenderDrawBlendMode(_device, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_device, bg.r, bg.g, bg.b, bg.a);
-    if (region == plan.Screen())
-        SDL_RenderClear(_device);
+Renderer::RegionPass::RegionPass(Renderer& renderer, const FramePlan& plan, RectI region,
+                                 double& drawnArea)
+    : _r(renderer), _plan(plan), _region(region), _drawnArea(drawnArea),
+      _out(renderer._scratch->vertices) {
+    _out.clear();
+}
+
+void Renderer::RegionPass::FillBackground() {
+    const SDL_Color bg = ToSdl(_r._background);
+    const SDL_Rect all{_region.x, _region.y, _region.w, _region.h};
+    SDL_RenderSetClipRect(_r._device, nullptr);
+    SDL_SetRenderDrawBlendMode(_r._device, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_r._device, bg.r, bg.g, bg.b, bg.a);
+    if (_region == _plan.Screen())
+        SDL_RenderClear(_r._device);
     else
-        SDL_RenderFillRect(_device, &all);
+        SDL_RenderFillRect(_r._device, &all);
+}
 
-    RectI currentClip{-1, -1, -1, -1};
-    auto setClip = [&](RectI r) {
-        if (r == currentClip) return;
-        currentClip = r;
-        const SDL_Rect rect{r.x, r.y, r.w, r.h};
-        SDL_RenderSetClipRect(_device, &rect);
-    };
-    auto submit = [&](SDL_Texture* tex, BlendMode blend) {
-        if (out.empty()) return;
-        if (tex)
-            SDL_SetTextureBlendMode(tex, ToSdl(blend));
-        else
-            SDL_SetRenderDrawBlendMode(_device, ToSdl(blend));
-        if (_software) SnapUprightQuads(out);
-        SDL_RenderGeometry(_device, tex, out.data(), int(out.size()), nullptr, 0);
-        ++_stats.drawCalls;
-        _stats.triangles += out.size() / 3;
-        out.clear();
-    };
-    auto append = [&](const FramePlan::Item& item, std::uint32_t from, std::uint32_t count) {
-        out.insert(out.end(), vertices.begin() + item.first + from,
-                   vertices.begin() + item.first + from + count);
-    };
-    // Whether a command is drawn inside the region, and its clip there.
-    auto drawn = [&](const FramePlan::Item& item, RectI& clip) {
-        if (item.hidden) return false;
-        clip = Intersect(item.clip, region);
-        return !Intersect(item.box, region).Empty();
-    };
-
+void Renderer::RegionPass::DrawItems() {
+    const std::vector<Item>& items = _plan.Items();
     for (std::size_t k = 0; k < items.size();) {
-        const FramePlan::Item& c = items[k];
+        const Item& item = items[k];
         RectI clip;
-        if (!drawn(c, clip)) {
+        if (!Reaches(item, clip)) {
             ++k;
             continue;
         }
-        if (c.bandCount > 0) {
-            // Drawn round what covers it: once per band, each band its clip.
+        if (item.bandCount > 0) {
+            DrawBanded(item, clip);
             ++k;
-            SDL_Texture* tex = c.texture ? _textures.DeviceTexture(_device, c.texture) : nullptr;
-            if (c.kind == DrawList::Kind::Geometry && c.texture != 0 && !tex) continue;
-            if (c.kind == DrawList::Kind::Geometry && c.texture == 0 && c.blend != BlendMode::Alpha)
-                tex = _scratch->White(_device);
-            for (std::uint32_t b = c.firstBand; b < c.firstBand + c.bandCount; ++b) {
-                const RectI band = Intersect(plan.Bands()[b], clip);
-                if (band.Empty()) continue;
-                setClip(band);
-                drawnArea += plan.AreaIn(c, band);
-                if (c.kind == DrawList::Kind::Text) {
-                    std::uint32_t at = 0;
-                    if (c.text[0]) {
-                        append(c, at, 6);
-                        submit(c.text[0], BlendMode::Alpha);
-                        at += 6;
-                    }
-                    append(c, at, 6);
-                    submit(c.text[1], BlendMode::Alpha);
-                } else {
-                    append(c, 0, c.count);
-                    submit(tex, c.blend);
-                }
-            }
             continue;
         }
-        setClip(clip);
-        drawnArea += plan.AreaIn(c, clip);
-        if (c.kind == DrawList::Kind::Text) {
+        SetClip(clip);
+        _drawnArea += _plan.AreaIn(item, clip);
+        if (item.kind == DrawList::Kind::Text) {
+            ++_r._stats.texts;
+            DrawText(item);
             ++k;
-            ++_stats.texts;
-            const std::uint32_t quad = 6;
-            std::uint32_t at = 0;
-            if (c.text[0]) {
-                append(c, at, quad);
-                submit(c.text[0], BlendMode::Alpha);
-                at += quad;
-            }
-            append(c, at, quad);
-            submit(c.text[1], BlendMode::Alpha);
-            continue;
+        } else {
+            k = DrawBatch(k, clip);
         }
-
-        // A batch: following geometry of the same texture, blend and clip. A mesh of an odd
-        // number of triangles goes alone: the software renderer pairs a batch's triangles into
-        // rectangles, and the pairs must not depend on which commands the region leaves out.
-        SDL_Texture* tex = c.texture ? _textures.DeviceTexture(_device, c.texture) : nullptr;
-        const bool missing = c.texture != 0 && !tex;
-        if (c.texture == 0 && c.blend != BlendMode::Alpha) tex = _scratch->White(_device);
-        auto odd = [](const FramePlan::Item& i) { return (i.count / 3) % 2 != 0; };
-        std::size_t end = k;
-        while (end < items.size()) {
-            const FramePlan::Item& n = items[end];
-            RectI nclip;
-            if (!drawn(n, nclip)) {
-                ++end;
-                continue;
-            }
-            if (n.kind != DrawList::Kind::Geometry || n.bandCount > 0 || n.texture != c.texture ||
-                n.blend != c.blend || !(nclip == clip) || (end > k && (odd(n) || odd(c))))
-                break;
-            if (!missing) append(n, 0, n.count);
-            if (end > k) drawnArea += plan.AreaIn(n, nclip);
-            ++end;
-        }
-        submit(tex, c.blend);
-        k = end;
     }
+}
+
+bool Renderer::RegionPass::Reaches(const Item& item, RectI& clip) const {
+    if (item.hidden) return false;
+    clip = Intersect(item.clip, _region);
+    return !Intersect(item.box, _region).Empty();
+}
+
+void Renderer::RegionPass::DrawBanded(const Item& item, RectI clip) {
+    bool missing = false;
+    SDL_Texture* texture =
+        item.kind == DrawList::Kind::Geometry ? GeometryTexture(item, missing) : nullptr;
+    if (missing) return;
+    const std::vector<RectI>& bands = _plan.Bands();
+    for (std::uint32_t b = item.firstBand; b < item.firstBand + item.bandCount; ++b) {
+        const RectI band = Intersect(bands[b], clip);
+        if (band.Empty()) continue;
+        SetClip(band);
+        _drawnArea += _plan.AreaIn(item, band);
+        if (item.kind == DrawList::Kind::Text) {
+            DrawText(item);
+        } else {
+            Append(item, 0, item.count);
+            Submit(texture, item.blend);
+        }
+    }
+}
+
+void Renderer::RegionPass::DrawText(const Item& item) {
+    // One quad for the outline, if there is one, then one for the fill.
+    constexpr std::uint32_t quad = 6;
+    std::uint32_t at = 0;
+    if (item.text[0]) {
+        Append(item, at, quad);
+        Submit(item.text[0], BlendMode::Alpha);
+        at += quad;
+    }
+    Append(item, at, quad);
+    Submit(item.text[1], BlendMode::Alpha);
+}
+
+std::size_t Renderer::RegionPass::DrawBatch(std::size_t first, RectI clip) {
+    const std::vector<Item>& items = _plan.Items();
+    const Item& head = items[first];
+    // A texture that cannot be had draws nothing, but its area still counts as drawn.
+    bool missing = false;
+    SDL_Texture* texture = GeometryTexture(head, missing);
+    if (!missing) Append(head, 0, head.count);
+    std::size_t end = first + 1;
+    for (; end < items.size(); ++end) {
+        const Item& next = items[end];
+        RectI nextClip;
+        if (!Reaches(next, nextClip)) continue;
+        if (!JoinsBatch(head, next, nextClip == clip)) break;
+        if (!missing) Append(next, 0, next.count);
+        _drawnArea += _plan.AreaIn(next, nextClip);
+    }
+    Submit(texture, head.blend);
+    return end;
+}
+
+SDL_Texture* Renderer::RegionPass::GeometryTexture(const Item& item, bool& missing) {
+    SDL_Texture* texture =
+        item.texture ? _r._textures.DeviceTexture(_r._device, item.texture) : nullptr;
+    missing = item.texture != 0 && !texture;
+    if (item.texture == 0 && item.blend != BlendMode::Alpha)
+        texture = _r._scratch->White(_r._device);
+    return texture;
+}
+
+void Renderer::RegionPass::SetClip(RectI clip) {
+    if (clip == _clip) return;
+    _clip = clip;
+    const SDL_Rect rect{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(_r._device, &rect);
+}
+
+void Renderer::RegionPass::Append(const Item& item, std::uint32_t from, std::uint32_t count) {
+    const auto& vertices = _plan.Vertices();
+    _out.insert(_out.end(), vertices.begin() + item.first + from,
+                vertices.begin() + item.first + from + count);
+}
+
+void Renderer::RegionPass::Submit(SDL_Texture* texture, BlendMode blend) {
+    if (_out.empty()) return;
+    if (texture)
+        SDL_SetTextureBlendMode(texture, ToSdl(blend));
+    else
+        SDL_SetRenderDrawBlendMode(_r._device, ToSdl(blend));
+    if (_r._software) SnapUprightQuads(_out);
+    SDL_RenderGeometry(_r._device, texture, _out.data(), int(_out.size()), nullptr, 0);
+    ++_r._stats.drawCalls;
+    _r._stats.triangles += _out.size() / 3;
+    _out.clear();
 }
 
 void Renderer::Present() {

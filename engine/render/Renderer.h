@@ -129,7 +129,9 @@ private:
     /// Draws the background and the plan's commands inside `regions` (apart from each other)
     /// of the current target.
     void DrawPlan(const FramePlan& plan, const std::vector<RectI>& regions);
+    /// Draws the background and the plan's commands inside `region`, adding the area drawn.
     void DrawRegion(const FramePlan& plan, RectI region, double& drawnArea);
+    class RegionPass;
     /// A window's picture texture of the output's size; false if there cannot be one.
     bool EnsureCanvas();
     /// (Re)starts showing changed rectangles of the back buffer, if the window can.
