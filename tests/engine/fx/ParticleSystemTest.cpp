@@ -1,10 +1,13 @@
 #include "engine/fx/ParticleSystem.h"
 
 #include "engine/core/Engine.h"
+#include "tests/engine/fx/EffectDrawFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine;
+using engine::effect_draw::EffectDrawTest;
+using engine::effect_draw::kBackground;
 
 namespace {
 
@@ -98,6 +101,26 @@ TEST_F(ParticleSystemTest, ParticlesFadeOutAtTheEndOfTheirLife) {
     EXPECT_NEAR(ps->DrawColor(p).a, 0.5f, 1e-5f);
     p.age = 1.0f;
     EXPECT_EQ(ps->DrawColor(p).a, 0.0f);
+}
+
+TEST_F(EffectDrawTest, ParticlesAreDrawnAsSoftDotsOfTheirColour) {
+    Object* o = engine.CreateObject("sparks");
+    o->SetPosition({-3, 3}); // pixel (40, 40)
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->burstCount = 10;
+    ps->speedMin = ps->speedMax = 0;
+    ps->gravity = {0, 0};
+    ps->sizeMin = ps->sizeMax = 1.0f; // 20 pixels
+    ps->SetStartColor({0, 1, 0, 1});
+    engine.StepFrame(0.01);
+    const Image img = Frame();
+    const Rgba8 centre = img.At(40, 40);
+    EXPECT_GT(centre.g, 200);
+    EXPECT_LT(centre.r, 30);
+    // Soft: the dot fades towards its rim and covers nothing past it.
+    EXPECT_LT(img.At(47, 40).g, centre.g);
+    EXPECT_GT(img.At(47, 40).g, kBackground.g);
+    EXPECT_EQ(img.At(52, 40), kBackground);
 }
 
 } // namespace
