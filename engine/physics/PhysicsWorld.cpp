@@ -406,11 +406,13 @@ void PhysicsWorld::SleepEarly(float dt) {
     }
     // A group is what Box2D solves together: bodies joined by touching contacts, not through
     // static bodies or sensors. It sleeps whole, or a sleeping part would be woken at once.
+    // Only a group with a rested body can sleep: the others are not walked.
     const std::uint32_t pass = ++_groupPass;
     std::vector<b2Body*>& group = _group;
     for (b2Body* seed = _world->GetBodyList(); seed; seed = seed->GetNext()) {
         if (seed->GetType() == b2_staticBody || !seed->IsAwake()) continue;
-        if (LinkOf(seed)->groupMark == pass) continue;
+        if (LinkOf(seed)->groupMark == pass || LinkOf(seed)->restTime < _earlySleepSeconds)
+            continue;
         group.clear();
         group.push_back(seed);
         LinkOf(seed)->groupMark = pass;

@@ -18,7 +18,11 @@ constexpr float kRestSpeed = 0.05f;
 constexpr float kMinSeparation = 0.5f;
 } // namespace
 
-bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
+namespace {
+
+// With `wholeGrid` false it answers false at the first sign of a board not at rest, the grid
+// then left part filled: what the callers that only play a resting board need, every frame.
+bool Read(const GlimmetScript& board, BoardGrid& grid, bool wholeGrid) {
     bool settled = true;
     std::array<std::array<const Fruit*, 7>, 7> items{};
     std::array<std::array<Vec2, 7>, 7> at; // where each cell's item is
@@ -30,6 +34,7 @@ bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
             items[x][y] = f;
             if (f) at[x][y] = f->Owner().Position().XY();
             if (!f || !f->Owner().ActiveInHierarchy()) {
+                if (!wholeGrid) return false;
                 settled = false;
                 continue;
             }
@@ -39,6 +44,7 @@ bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
             const bool resting = body && body->HasBody() &&
                                  (body->IsSleeping() || body->Velocity().Length() < kRestSpeed);
             cell.usable = resting && !f->IsDestroing() && !f->IsSelected();
+            if (!cell.usable && !wholeGrid) return false;
             settled = settled && cell.usable;
         }
 
@@ -66,4 +72,14 @@ bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
             }
         }
     return settled;
+}
+
+} // namespace
+
+bool ReadBoard(const GlimmetScript& board, BoardGrid& grid) {
+    return Read(board, grid, true);
+}
+
+bool ReadRestingBoard(const GlimmetScript& board, BoardGrid& grid) {
+    return Read(board, grid, false);
 }

@@ -9,3 +9,6 @@ class GlimmetScript;
 /// not match its rows). False while anything moves, is being destroyed, overlaps or a cell is
 /// empty; colours and kinds are filled in either way, the usable marks wholly only on true.
 bool ReadBoard(const GlimmetScript& board, BoardGrid& grid);
+/// ReadBoard's answer, sooner while the board is not at rest: the grid is then not wholly
+/// filled. For callers that use the grid only when the answer is true.
+bool ReadRestingBoard(const GlimmetScript& board, BoardGrid& grid);

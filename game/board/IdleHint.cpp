@@ -34,7 +34,7 @@ void IdleHint::OnFrame() {
         return;
     }
     BoardGrid grid;
-    if (!ReadBoard(*board, grid)) { // something falls or goes: start over once it rests
+    if (!ReadRestingBoard(*board, grid)) { // something falls or goes: start over once it rests
         Hide();
         return;
     }

@@ -296,7 +296,7 @@ void AutoPlayer::DecidePlaying() {
         return;
     }
     BoardGrid grid;
-    if (!ReadBoard(*board, grid)) {
+    if (!ReadRestingBoard(*board, grid)) {
         _quietFrames = 0;
         return;
     }

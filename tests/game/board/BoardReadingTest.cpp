@@ -22,4 +22,29 @@ TEST_F(BoardTest, ItemsThatOverlapInTheirColumnAreBothLeftAlone) {
             EXPECT_EQ(grid[x][y].usable, !(x == 3 && (y == 3 || y == 4))) << x << "," << y;
 }
 
+// The early answer of the per-frame callers is the whole reading's, through a release: items
+// going, falling, landing and resting again.
+TEST_F(BoardTest, TheRestingReadingAnswersAsTheWholeReading) {
+    Start();
+    BoardGrid whole, resting;
+    ASSERT_TRUE(ReadRestingBoard(*board, resting));
+    ASSERT_TRUE(ReadBoard(*board, whole));
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) {
+            EXPECT_EQ(resting[x][y].usable, whole[x][y].usable);
+            EXPECT_EQ(resting[x][y].color, whole[x][y].color);
+        }
+
+    GlimmetScriptProbe::Destroy(*board, {At(2, 1), At(2, 2), At(3, 1)});
+    int moving = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        Step();
+        const bool answer = ReadBoard(*board, whole);
+        EXPECT_EQ(ReadRestingBoard(*board, resting), answer) << "frame " << frame;
+        moving += !answer;
+    }
+    EXPECT_GT(moving, 10) << "the release was followed while the board moved";
+    EXPECT_TRUE(ReadRestingBoard(*board, resting)) << "and once it rested again";
+}
+
 } // namespace
