@@ -21,8 +21,6 @@ if(GLIMMET_FUZZ)
   target_link_options(glimmet_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(glimmet_options INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(glimmet_options INTERFACE
-  GLIMMET_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GLIMMET_BINARY_DIR="${PROJECT_BINARY_DIR}")
 target_link_libraries(glimmet_options INTERFACE Threads::Threads)
 
 # A module is the folder's sources as one static library; a folder without sources yet is an
@@ -47,6 +45,21 @@ function(glimmet_module target dir)
   set_property(GLOBAL APPEND PROPERTY GLIMMET_MODULES ${target})
   set_property(GLOBAL PROPERTY GLIMMET_MODULE_DIR_${target} ${dir} ${M_ALSO})
   set_property(GLOBAL PROPERTY GLIMMET_MODULE_EXCLUDE_${target} "${M_EXCLUDE}")
+endfunction()
+
+# The assets folder copied to <dir>/assets, where programs built into <dir> look for it, and kept
+# up to date file by file; building `target` makes the copies.
+function(glimmet_assets_beside target dir)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+  set(copies "")
+  foreach(f IN LISTS files)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/assets ${f})
+    add_custom_command(OUTPUT ${dir}/assets/${rel}
+      COMMAND ${CMAKE_COMMAND} -E copy ${f} ${dir}/assets/${rel}
+      DEPENDS ${f} VERBATIM)
+    list(APPEND copies ${dir}/assets/${rel})
+  endforeach()
+  add_custom_target(${target} DEPENDS ${copies})
 endfunction()
 
 # The modules a bench or fuzz source names on its line "// <tag>: <modules...>" (default: the

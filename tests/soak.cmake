@@ -2,6 +2,7 @@
 # (and in CI). In the ASan build LeakSanitizer checks at exit; any report fails the test.
 add_executable(game_player_soak ${CMAKE_CURRENT_SOURCE_DIR}/soak/AutoplaySoak.cpp)
 target_link_libraries(game_player_soak PRIVATE game_player)
+add_dependencies(game_player_soak test_assets)
 add_test(NAME game_player_soak COMMAND game_player_soak)
 # The allocator's quarantine would hold freed memory and read as growth.
 set_tests_properties(game_player_soak PROPERTIES LABELS soak TIMEOUT 1800

@@ -8,6 +8,7 @@
 #include "engine/backend/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "game/app/GlimmetIdentity.h"
 #include "game/levels/LevelsDumpCommand.h"
 #include "game/player/AutoPlayer.h"
 #include "game/player/LevelsCheck.h"
@@ -81,6 +82,7 @@ void BuildScene(engine::Engine& e, engine::Renderer* renderer, bool demo, bool w
 
 int RunHeadless(const CommandLine& o) {
     engine::HeadlessConfig config;
+    config.app = GlimmetIdentity();
     config.seed = Seed(o);
     config.logAlways = o.log;
     if (o.width > 0) config.screenWidth = o.width, config.screenHeight = o.height;
@@ -128,6 +130,7 @@ int Summary(const AutoPlayer& player) {
 // The built-in player plays the levels; only a captured frame is drawn.
 int RunAutoplayHeadless(const CommandLine& o) {
     engine::HeadlessConfig config;
+    config.app = GlimmetIdentity();
     config.seed = Seed(o);
     config.withRenderer = !o.screenshot.empty();
     config.logAlways = o.log;
@@ -156,6 +159,7 @@ int RunAutoplayHeadless(const CommandLine& o) {
 
 int RunWindowed(const CommandLine& o) {
     engine::WindowConfig config;
+    config.engine.app = GlimmetIdentity();
     config.engine.seed = Seed(o);
     config.engine.logAlways = o.log;
     if (o.width > 0) config.width = o.width, config.height = o.height;

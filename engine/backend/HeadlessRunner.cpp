@@ -13,6 +13,7 @@ EngineConfig MakeEngineConfig(const HeadlessConfig& c) {
     e.systemLanguage = c.systemLanguage;
     e.debugBuild = c.debugBuild;
     e.logAlways = c.logAlways;
+    e.app = c.app;
     return e;
 }
 } // namespace

@@ -25,6 +25,7 @@ struct HeadlessConfig {
     bool debugBuild = kDebugBuild;
     /// Keep the log on in a player build too.
     bool logAlways = false;
+    AppIdentity app;
     /// Draw every frame (as a window would) instead of only the frames that are captured.
     bool renderEveryFrame = false;
     /// Without a renderer nothing is drawn and screenshots fail (logged).

@@ -45,9 +45,12 @@ bool WindowedRunner::DisplayAvailable() {
 
 bool WindowedRunner::Open() {
     if (_window) return true;
+    const char* name = _engine->App().name.c_str();
     if (!DisplayAvailable()) {
-        std::fprintf(stderr, "glimmet: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                             "use --headless to run without a window\n");
+        std::fprintf(stderr,
+                     "%s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "use --headless to run without a window\n",
+                     name);
         return false;
     }
     // Touches are handled as fingers, not as the mouse SDL would make of them; the Android back
@@ -64,17 +67,17 @@ bool WindowedRunner::Open() {
         return ms;
     };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "glimmet: no display: SDL video could not start: %s\n",
+        std::fprintf(stderr, "%s: no display: SDL video could not start: %s\n", name,
                      SDL_GetError());
         return false;
     }
     _sdlStarted = true;
     _openTimes.video = lap();
-    _window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+    _window = SDL_CreateWindow(_engine->App().windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, _config.width, _config.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
-        std::fprintf(stderr, "glimmet: the window could not be opened: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: the window could not be opened: %s\n", name, SDL_GetError());
         return false;
     }
     _openTimes.window = lap();
@@ -82,7 +85,7 @@ bool WindowedRunner::Open() {
     _renderer = Renderer::CreateForWindow(*_engine, _window, _vsync);
     _openTimes.renderer = lap();
     if (!_renderer) {
-        std::fprintf(stderr, "glimmet: the window has no renderer: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: the window has no renderer: %s\n", name, SDL_GetError());
         SDL_DestroyWindow(_window);
         _window = nullptr;
         return false;

@@ -18,7 +18,7 @@ namespace engine {
 struct WindowConfig {
     int width = 540;
     int height = 960;
-    std::string title = "Glimmet";
+    /// Its app gives the window's title and the prefix of what Open says on stderr.
     EngineConfig engine;
     /// Run once the window is open (a sound device is not opened for a program that has no
     /// display to show on).

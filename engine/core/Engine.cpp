@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 #include <algorithm>
 #include <cassert>
@@ -57,6 +58,10 @@ Engine::~Engine() {
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     g_current = live.empty() ? nullptr : live.back();
     Log::SetEnabled(_logWasEnabled); // the game may have switched it for its run
+}
+
+std::filesystem::path Engine::DataPath() const {
+    return _dataPath.empty() ? DefaultDataPath(_config.app.dataFolder) : _dataPath;
 }
 
 SlotId Engine::AllocateSlot(Entity* e) {

@@ -4,6 +4,7 @@
 // Frame order (StepFrame): input; first-frame calls of components that have not had one;
 // fixed physics steps (0.02 s) with their events; per-frame calls in execution order; routines;
 // LateFrame of the systems (render); then the flush: destroys whose time has come, scene loads.
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Component.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
@@ -16,6 +17,7 @@
 #include "engine/routine/Scheduler.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +46,7 @@ struct EngineConfig {
     bool debugBuild = kDebugBuild;
     /// Keep the log on in a player build too (--log; tests that read log lines).
     bool logAlways = false;
+    AppIdentity app;
 };
 
 class Engine {
@@ -137,6 +140,12 @@ public:
     void SetScreenSize(int w, int h);
     engine::SystemLanguage SystemLanguage() const { return _config.systemLanguage; }
     void SetSystemLanguage(engine::SystemLanguage language) { _config.systemLanguage = language; }
+    const AppIdentity& App() const { return _config.app; }
+    /// Where the app keeps its files: the folder set by SetDataPath, else the app's data folder
+    /// under the user's data home (DefaultDataPath).
+    std::filesystem::path DataPath() const;
+    /// Sets (or, with an empty path, clears) the data directory (--data-dir, a test's folder).
+    void SetDataPath(std::filesystem::path path) { _dataPath = std::move(path); }
     bool IsDebugBuild() const { return _config.debugBuild; }
     /// Whether the game should keep its log on: a debug build, or one asked to log.
     bool LogWanted() const { return _config.debugBuild || _config.logAlways; }
@@ -238,6 +247,7 @@ private:
     std::function<bool(const std::string&)> _urlOpener;
     std::string _clipboardText;
     std::function<void(const std::string&)> _clipboardWriter;
+    std::filesystem::path _dataPath;
 };
 
 template <class T, class F> void Engine::ForEachOfType(bool includeInactive, F&& f) const {

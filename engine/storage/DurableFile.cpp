@@ -26,6 +26,8 @@ struct Known {
     long long progress = 0;
 };
 
+// The format's signature, not the app's name: every record players have starts so, and a store
+// that expected another would take theirs for damage.
 constexpr std::string_view kRecordHeader = "glimmet-check\t1\n";
 constexpr std::string_view kRecordEnd = "end\t";
 constexpr std::size_t kMaxRecordBytes = 64u << 10;

@@ -14,6 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The format's signature, not the app's name: every store players have starts so, and a store
+// that expected another would take theirs for damage.
 constexpr std::string_view kHeader = "glimmet-prefs\t";
 constexpr int kVersion = 1;
 constexpr std::string_view kEnd = "end\t";

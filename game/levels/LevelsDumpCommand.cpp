@@ -1,8 +1,9 @@
 #include "game/levels/LevelsDumpCommand.h"
 
-#include "engine/core/Paths.h"
+#include "engine/core/Engine.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DurableFile.h"
+#include "game/app/GlimmetIdentity.h"
 #include "game/levels/FileUtils.h"
 #include "game/levels/MapListCodec.h"
 
@@ -86,9 +87,10 @@ std::string LevelJson(const Map& m) {
 int RunLevelsDump(const std::string& dataDir, const std::string& file) {
     std::string path = file;
     if (path.empty()) {
-        if (!dataDir.empty()) engine::SetPersistentDataPath(dataDir);
+        // The game's data folder is its engine's: one made just to say where the list is.
+        engine::Engine host(engine::EngineConfig{.app = GlimmetIdentity()});
+        if (!dataDir.empty()) host.SetDataPath(dataDir);
         path = FileUtils("DataFile", "MapDataBrelo2.dat").Path();
-        if (!dataDir.empty()) engine::SetPersistentDataPath({});
     }
     // Read as the game reads it: no link followed, nothing but a regular file (a FIFO would
     // block the open), no more than a list can be.

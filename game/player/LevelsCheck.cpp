@@ -3,6 +3,7 @@
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/backend/Installers.h"
 #include "engine/core/Log.h"
+#include "game/app/GlimmetIdentity.h"
 #include "game/levels/GodScript.h"
 #include "game/player/LevelsChart.h"
 #include "game/scene/GameServices.h"
@@ -210,6 +211,7 @@ LevelRow PlayLevel(const LevelsCheckOptions& options, PlayerStyle player, int le
     }
     {
         engine::HeadlessConfig config;
+        config.app = GlimmetIdentity();
         // The level list is made from this seed on the first start; the boards from the
         // level's own seed, set once the list is there.
         config.seed = options.seed;

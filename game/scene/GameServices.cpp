@@ -1,6 +1,5 @@
 #include "game/scene/GameServices.h"
 
-#include "engine/core/Paths.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "platform/adid/AdvertisingId.h"
@@ -60,7 +59,7 @@ private:
 
 engine::Installer InstallGameServices(std::filesystem::path dataDir) {
     return [dataDir](engine::Engine& engine) -> std::shared_ptr<void> {
-        if (!dataDir.empty()) engine::SetPersistentDataPath(dataDir);
-        return std::make_shared<Services>(engine, engine::PersistentDataPath());
+        if (!dataDir.empty()) engine.SetDataPath(dataDir);
+        return std::make_shared<Services>(engine, engine.DataPath());
     };
 }

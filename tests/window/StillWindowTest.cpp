@@ -77,4 +77,20 @@ TEST(StillWindowTest, SleepsWhileStillAndWakesForAnEvent) {
     EXPECT_GT(watch->keyTime, 1.2);
 }
 
+// The window is titled as its app asks.
+TEST(StillWindowTest, TheWindowHasItsAppsTitle) {
+    if (!VirtualDisplay::Get().Use())
+        GTEST_SKIP() << "no Xvfb here (scripts/bootstrap installs it)";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations; // the GL driver's own
+#endif
+    WindowConfig config;
+    config.width = 200;
+    config.height = 120;
+    config.engine.app.windowTitle = "Some App";
+    WindowedRunner runner(config);
+    ASSERT_TRUE(runner.Open());
+    EXPECT_STREQ(SDL_GetWindowTitle(runner.Window()), "Some App");
+}
+
 } // namespace

@@ -2,9 +2,11 @@
 #include "engine/backend/WindowedRunner.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -124,6 +126,26 @@ TEST_F(WindowedRunnerTest, FocusMinimiseAndCloseReachTheGame) {
     EXPECT_FALSE(runner.CloseRequested());
     runner.HandleEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
     EXPECT_TRUE(runner.CloseRequested());
+}
+
+// What the runner says when it cannot open comes under the app's own name.
+TEST(WindowedRunnerOpen, WithoutADisplayItSaysSoUnderTheAppsName) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* name : names)
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    for (const char* name : names)
+        ::unsetenv(name);
+    WindowConfig config;
+    config.engine.app.name = "some-app";
+    WindowedRunner runner(config);
+    testing::internal::CaptureStderr();
+    const bool opened = runner.Open();
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& [name, value] : saved)
+        ::setenv(name, value.c_str(), 1);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(said.rfind("some-app: no display", 0), 0u) << said;
 }
 
 } // namespace

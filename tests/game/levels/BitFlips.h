@@ -1,8 +1,8 @@
 #pragma once
 // Single-bit damage to a saved store, loaded as the game loads it: what the player is shown,
 // and whether the log says so. Used by the quick test and the long storage soak.
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/levels/FileUtils.h"
@@ -98,7 +98,8 @@ inline int Won(const std::vector<Map>& maps) {
 inline Tally FlipLevelFile(int won, std::size_t leading, int random, bool withRecord) {
     const fs::path dir = ScratchFolder("bitflip");
     fs::remove_all(dir);
-    engine::SetPersistentDataPath(dir);
+    engine::Engine host; // holds the data folder
+    host.SetDataPath(dir);
     engine::Random::Source().Seed(7);
     std::vector<Map> fresh;
     {
@@ -152,7 +153,6 @@ inline Tally FlipLevelFile(int won, std::size_t leading, int random, bool withRe
         else
             ++t.changed;
     }
-    engine::SetPersistentDataPath({});
     fs::remove_all(dir);
     return t;
 }

@@ -1,7 +1,7 @@
 #include "game/levels/FileUtils.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "game/levels/MapListCodec.h"
 #include "tests/game/levels/FixtureRecords.h"
@@ -48,16 +48,14 @@ protected:
         _dir = fs::temp_directory_path() /
                ("glimmet-levels-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
         fs::remove_all(_dir);
-        engine::SetPersistentDataPath(_dir);
+        _host.SetDataPath(_dir);
         engine::Random::Source().Seed(42);
     }
-    void TearDown() override {
-        engine::SetPersistentDataPath({});
-        fs::remove_all(_dir);
-    }
+    void TearDown() override { fs::remove_all(_dir); }
     fs::path File() const { return _dir / "DataFile" / "MapDataBrelo2.dat"; }
     FileUtils Utils() const { return FileUtils("DataFile", "MapDataBrelo2.dat"); }
 
+    engine::Engine _host; // holds the data folder
     fs::path _dir;
 };
 

@@ -278,8 +278,8 @@ TEST(GodScript, SavedLevelsAreWhatTheNextRunLoads) {
     // A second run on the same data folder, with a controller left without its scene: it says
     // so and carries on with the list.
     engine::LogCapture log;
-    engine::SetPersistentDataPath(folder.path);
     engine::Engine engine;
+    engine.SetDataPath(folder.path);
     GodScript* god = engine.CreateObject("GodScript")->AddComponent<GodScript>();
     engine.StepFrame(1.0 / 60);
     EXPECT_EQ(log.Count("no level pages are built"), 1);

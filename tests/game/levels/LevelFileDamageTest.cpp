@@ -1,7 +1,7 @@
 // A level file damaged (or unreadable) after a clean save: the next start shows the progress of
 // the last clean generation, keeps the damaged file aside, and leaves the clean backup as it is.
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "game/levels/FileUtils.h"
 #include "game/levels/MapListCodec.h"
@@ -54,16 +54,13 @@ protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() / ("glimmet-damage-" + std::to_string(::getpid()));
         fs::remove_all(_dir);
-        engine::SetPersistentDataPath(_dir);
+        _host.SetDataPath(_dir);
         engine::Random::Source().Seed(5);
         engine::LogCapture quiet;
         _fresh = Utils().GetLevels();
         fs::remove_all(_dir);
     }
-    void TearDown() override {
-        engine::SetPersistentDataPath({});
-        fs::remove_all(_dir);
-    }
+    void TearDown() override { fs::remove_all(_dir); }
     // The backup: the last clean generation; the file: the next one, damaged by `damage`.
     void Lay(const std::function<void(const fs::path& file)>& damage) {
         fs::remove_all(_dir);
@@ -78,6 +75,7 @@ protected:
     std::vector<Map> Clean() const { return WithProgress(_fresh, 300); }
     std::vector<Map> Current() const { return WithProgress(_fresh, 301); }
 
+    engine::Engine _host; // holds the data folder
     fs::path _dir;
     std::vector<Map> _fresh;
 };

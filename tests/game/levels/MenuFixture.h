@@ -5,7 +5,6 @@
 #include "engine/audio/NullMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
@@ -73,8 +72,8 @@ public:
     };
 
     explicit MenuScene(Options options)
-        : prefs((engine::SetPersistentDataPath(folder.path), folder.path)),
-          engine(engine::EngineConfig{.debugBuild = options.debugBuild}) {
+        : prefs(folder.path), engine(engine::EngineConfig{.debugBuild = options.debugBuild}) {
+        engine.SetDataPath(folder.path);
         engine::Prefs::SetCurrent(&prefs);
         if (options.maxWinLevel) prefs.SetInt("MaxWinLevel", options.maxWinLevel);
         if (options.startCount) prefs.SetInt("gui493", options.startCount);

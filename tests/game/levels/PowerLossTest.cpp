@@ -2,8 +2,8 @@
 // disk that keeps, drops or garbles each write not yet synced: the next start loads the last
 // acknowledged generation or the one being saved. The same check run against disks that ignore
 // the file's sync, ignore the folder's sync, or overwrite files in place must catch each fault.
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/PreferenceStore.h"
@@ -246,7 +246,7 @@ protected:
         _root = (fs::is_directory(shm) ? shm : fs::temp_directory_path()) /
                 ("glimmet-power-" + std::to_string(::getpid()));
         fs::remove_all(_root);
-        engine::SetPersistentDataPath(_root);
+        _host.SetDataPath(_root);
         engine::Random::Source().Seed(3);
         {
             engine::LogCapture quiet;
@@ -257,7 +257,6 @@ protected:
     }
     void TearDown() override {
         engine::SetFileCallsForTesting(nullptr);
-        engine::SetPersistentDataPath({});
         fs::remove_all(_root);
     }
 
@@ -304,6 +303,7 @@ protected:
                 }};
     }
 
+    engine::Engine _host; // holds the data folder
     fs::path _root;
     std::vector<Map> _fresh;
     std::vector<std::vector<Map>> _generations;

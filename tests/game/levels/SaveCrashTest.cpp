@@ -1,6 +1,6 @@
 // A process killed at any moment of a save leaves the list it had or the one it was writing.
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "game/levels/FileUtils.h"
 #include "tests/game/levels/FixtureRecords.h"
 
@@ -74,7 +74,8 @@ TEST(SaveCrash, KillNineDuringSavesLeavesTheLastOrTheNextList) {
         fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     const fs::path dir = root / ("glimmet-crash-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    engine::SetPersistentDataPath(dir);
+    engine::Engine host; // holds the data folder
+    host.SetDataPath(dir);
     const std::vector<Map> base = FixtureRecords(500);
     // Kill moments spread over a save and a half, however fast this machine writes.
     const auto t0 = std::chrono::steady_clock::now();
@@ -131,6 +132,5 @@ TEST(SaveCrash, KillNineDuringSavesLeavesTheLastOrTheNextList) {
     // The kills did land inside saves: with a temp file half written, and after the rename.
     EXPECT_GT(killedMidWrite, 0) << trial << " trials";
     EXPECT_GT(killedAfterRename, 0) << trial << " trials";
-    engine::SetPersistentDataPath({});
     fs::remove_all(dir);
 }

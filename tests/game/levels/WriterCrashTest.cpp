@@ -1,8 +1,8 @@
 // Saves handed to the file writer, then kill -9 at a random moment: each file holds a whole
 // generation, no older than the last one the writer finished and no newer than the last one
 // handed over, and the preferences are never behind the level list saved after them.
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/levels/FileUtils.h"
@@ -74,7 +74,8 @@ TEST(WriterCrash, AHandedOverSaveIsWhollyThereOrAnEarlierFinishedOneIs) {
     const fs::path dir =
         fs::temp_directory_path() / ("glimmet-writer-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    engine::SetPersistentDataPath(dir);
+    engine::Engine host; // holds the data folder
+    host.SetDataPath(dir);
     const std::vector<Map> base = FixtureRecords(500);
     {
         engine::LogCapture quiet;
@@ -138,6 +139,5 @@ TEST(WriterCrash, AHandedOverSaveIsWhollyThereOrAnEarlierFinishedOneIs) {
         listOnDisk = l;
     }
     EXPECT_GT(advanced, 0); // the kills did land after saves
-    engine::SetPersistentDataPath({});
     fs::remove_all(dir);
 }
