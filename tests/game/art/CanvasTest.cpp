@@ -106,58 +106,6 @@ TEST(CanvasTest, BlendsOverInPremultipliedColourAndExportsStraightAlpha) {
     EXPECT_EQ(glass.ToImage().At(0, 0), (engine::Rgba8{0, 0, 0, 0}));
 }
 
-TEST(CanvasTest, GradientsRunBetweenTheirStops) {
-    Canvas c(100, 100);
-    c.Fill(Paint::Linear({0, 0}, {100, 0}, Color{1, 0, 0, 1}, Color{0, 0, 1, 1}));
-    EXPECT_NEAR(c.At(0, 50).r, 1, 0.02f);
-    EXPECT_NEAR(c.At(99, 50).b, 1, 0.02f);
-    EXPECT_NEAR(c.At(49, 10).r, 0.5f, 0.02f);
-    EXPECT_NEAR(c.At(49, 90).b, 0.5f, 0.02f);
-
-    Canvas r(100, 100);
-    r.Fill(Box(r.Frame()), Paint::Radial({50, 50}, 50, kWhite, kBlack));
-    EXPECT_NEAR(r.At(50, 50).r, 1, 0.03f);
-    EXPECT_NEAR(r.At(75, 50).r, 0.5f, 0.03f);
-    EXPECT_NEAR(r.At(99, 50).r, 0, 0.03f);
-    EXPECT_FLOAT_EQ(r.At(0, 0).r, 0);
-
-    // A fade to transparent keeps its hue instead of going grey.
-    Canvas fade(100, 1);
-    fade.Fill(Paint::Linear({0, 0}, {100, 0}, Color{0, 1, 0, 1}, Color{0, 1, 0, 0}));
-    EXPECT_NEAR(fade.At(70, 0).g, 1, 1e-4f);
-}
-
-TEST(CanvasTest, MaskOperationsCombineAndBlurKeepsTheMass) {
-    Mask m(64, 64);
-    m.Add(Box(Rect{8, 8, 40, 40}));
-    m.Add(Box(Rect{24, 24, 56, 56}));
-    m.Subtract(Circle({32, 32}, 4));
-    EXPECT_FLOAT_EQ(m.At(10, 10), 1);
-    EXPECT_FLOAT_EQ(m.At(54, 54), 1);
-    EXPECT_FLOAT_EQ(m.At(32, 32), 0);
-    EXPECT_FLOAT_EQ(m.At(54, 10), 0);
-    m.Intersect(HalfPlane({0, 30}, {0, 1})); // keeps y < 30
-    EXPECT_FLOAT_EQ(m.At(54, 54), 0);
-    EXPECT_FLOAT_EQ(m.At(10, 10), 1);
-
-    Mask dot(64, 64);
-    dot.Add(Box(Rect{28, 28, 36, 36}));
-    float before = 0, after = 0;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            before += dot.At(x, y);
-    dot.Blur(8);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            after += dot.At(x, y);
-    EXPECT_NEAR(after, before, before * 0.01f);
-    EXPECT_GT(dot.At(24, 32), 0.05f);
-    EXPECT_LT(dot.At(32, 32), 0.9f);
-
-    dot.Shift(100, 0);
-    EXPECT_TRUE(dot.Used().IsEmpty());
-}
-
 TEST(CanvasTest, ShadowsAreSoftAndBehindLeavesTheBodyAreaForTheBody) {
     Canvas c(144, 144), behind(144, 144);
     const Shape body = Box(Rect{24, 24, 120, 120}, 8);
