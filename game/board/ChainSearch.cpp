@@ -1,6 +1,7 @@
 #include "game/board/ChainSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -149,8 +150,10 @@ struct Search {
             next[i].onward = Onward(next[i].x, next[i].y, color);
             inPath[next[i].x][next[i].y] = false;
         }
-        std::stable_sort(next, next + count,
-                         [](const Next& a, const Next& b) { return a.onward < b.onward; });
+        // A stable insertion sort: at most eight, and no buffer to allocate as stable_sort's.
+        for (int i = 1; i < count; ++i)
+            for (int j = i; j > 0 && next[j].onward < next[j - 1].onward; --j)
+                std::swap(next[j], next[j - 1]);
         for (int i = 0; i < count && budget > 0; ++i) {
             --budget;
             Push(next[i].x, next[i].y);
