@@ -71,9 +71,6 @@ private:
 
 namespace {
 
-// Swaps after a change of the window's size before rectangles of the back buffer are shown.
-constexpr int kSettleSwaps = 2;
-
 SDL_Color ToSdl(Color c) {
     auto ch = [](float v) {
         return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -259,10 +256,6 @@ void Renderer::SetVSync(bool on) {
 
 void Renderer::StartSubBuffer() {
     _subBuffer = _subBufferRefused ? nullptr : SubBufferPresent::For(_window, _device);
-    _unshown.clear();
-    _subBufferWidth = OutputWidth();
-    _subBufferHeight = OutputHeight();
-    _settleFrames = 0;
 }
 
 void Renderer::CheckSubBuffer() {
@@ -273,22 +266,10 @@ void Renderer::CheckSubBuffer() {
         Log::Warning("renderer: after an X error, frames are presented whole from now on");
         _subBuffer.reset();
         _subBufferRefused = true;
-        _unshown.clear();
-        _settleFrames = 0;
         _shownValid = false;
         return;
     }
-    // Mesa's software GL learns a window's new size only when buffers are swapped: a copy of
-    // rectangles before that reads the old buffer (a stale picture) or outside it (the server
-    // refuses it). So a frame or two are drawn whole and swapped first.
-    const int w = OutputWidth(), h = OutputHeight();
-    if (w != _subBufferWidth || h != _subBufferHeight) {
-        _subBufferWidth = w;
-        _subBufferHeight = h;
-        _settleFrames = kSettleSwaps + 1;
-    }
-    // Each drawn whole: a swap leaves the back buffer undefined.
-    if (_settleFrames > 0) _shownValid = false;
+    if (_subBuffer->MustDrawWhole(OutputWidth(), OutputHeight())) _shownValid = false;
 }
 
 int Renderer::WatchEvents(void* self, SDL_Event* event) {
@@ -450,7 +431,7 @@ void Renderer::DrawPlan(const FramePlan& plan, const std::vector<RectI>& regions
     for (const RectI& region : regions) {
         DrawRegion(plan, region, drawnArea);
         redrawnArea += double(region.w) * region.h;
-        _unshown.push_back(region);
+        if (_subBuffer) _subBuffer->Drawn(region);
     }
     SDL_RenderSetClipRect(_device, nullptr);
     SDL_RenderFlush(_device);
@@ -610,18 +591,10 @@ void Renderer::RegionPass::Submit(SDL_Texture* texture, BlendMode blend) {
 
 void Renderer::Present() {
     if (!_device || !_window) return;
-    if (_subBuffer && _settleFrames > 1) {
-        --_settleFrames;
-        _unshown.clear();
-        SDL_RenderPresent(_device);
-        return;
-    }
     if (_subBuffer) {
-        if (_settleFrames > 0) --_settleFrames;
+        // A swap flushes too; the rectangles must be drawn before they are copied.
         SDL_RenderFlush(_device);
-        for (const RectI& r : _unshown)
-            _subBuffer->Show(r, OutputHeight());
-        _unshown.clear();
+        if (!_subBuffer->ShowDrawn()) SDL_RenderPresent(_device);
         return;
     }
     if (_canvas) {

@@ -155,12 +155,7 @@ private:
     OpaqueRegions _opaque;
     SDL_Texture* _canvas = nullptr; // a window's picture
     std::unique_ptr<SubBufferPresent> _subBuffer;
-    std::vector<RectI> _unshown; // drawn, not yet presented (with _subBuffer)
-    // The output size the back buffer is known to have; frames still to be drawn whole after a
-    // change of it (all but the last presented by a swap); X errors already seen.
-    int _subBufferWidth = 0, _subBufferHeight = 0;
-    int _settleFrames = 0;
-    std::uint64_t _xErrorsSeen = 0;
+    std::uint64_t _xErrorsSeen = 0; // X errors already seen
     bool _subBufferRefused = false; // given up after an X error, for good
     bool _vsync = false;
     bool _canvasFailed = false;
