@@ -21,6 +21,9 @@ if(GLIMMET_TSAN)
   add_executable(game_threads_tests ${srcs})
   target_link_libraries(game_threads_tests PRIVATE game GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(game_threads_tests PRIVATE ${HTTPLIB_INCLUDE_DIR})
+  target_compile_definitions(game_threads_tests PRIVATE
+    GLIMMET_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GLIMMET_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_dependencies(game_threads_tests test_assets)
   gtest_discover_tests(game_threads_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS game_threads_tests ENVIRONMENT "GLIMMET_SOURCE_DIR=${PROJECT_SOURCE_DIR};${GLIMMET_TEST_OFFLINE}")
+    PROPERTIES LABELS game_threads_tests ENVIRONMENT "${GLIMMET_TEST_OFFLINE}")
 endif()
