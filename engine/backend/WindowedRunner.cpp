@@ -1,21 +1,15 @@
 #include "engine/backend/WindowedRunner.h"
 
 #include "engine/audio/Mixer.h"
+#include "engine/backend/LoopTiming.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace engine {
-
-namespace {
-// Frames in a row that draw nothing new before the loop waits for events instead (half a
-// second at 60 frames per second).
-constexpr int kStillFramesBeforeWaiting = 30;
-} // namespace
 
 WindowedRunner::WindowedRunner(WindowConfig config)
     : _config(std::move(config)), _engine(std::make_unique<Engine>(_config.engine)) {
@@ -241,7 +235,7 @@ void WindowedRunner::HandleEvent(const SDL_Event& e) {
 int WindowedRunner::Run() {
     if (!_window && !Open()) return 1;
     SDL_Event e;
-    bool first = true;
+    LoopTiming timing(_config.fixedStep, _config.waitWhenStill, _config.engine.maxFrameStep);
     while (!_closeRequested) {
         while (SDL_PollEvent(&e))
             HandleEvent(e);
@@ -251,34 +245,29 @@ int WindowedRunner::Run() {
             // Not stepped while minimised: sleep until something happens, then start timing
             // afresh so that the gap does not count as a frame.
             if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(e);
-            first = true;
+            timing.Paused();
             continue;
         }
-        double dt = _pacer.BeginFrame();
-        if (first) {
-            const int rate = _engine->Settings().targetFrameRate;
-            dt = 1.0 / (rate > 0 ? rate : 60);
-            first = false;
-        }
-        if (_config.fixedStep > 0) dt = _config.fixedStep;
+        const double dt = timing.Step(_pacer.BeginFrame(), _engine->Settings().targetFrameRate);
         if (_config.beforeFrame) _config.beforeFrame(*_engine);
         const std::uint64_t drawn = _renderer ? _renderer->Stats().framesDrawn : 0;
         _engine->StepFrame(dt); // the renderer draws and presents in its LateFrame
         if (_config.afterFrame) _config.afterFrame(*_engine);
         if (_engine->QuitRequested()) break;
-        if (_config.fixedStep > 0) continue;
         const bool still = _renderer && _renderer->Stats().framesDrawn == drawn;
-        _stillFrames = still ? _stillFrames + 1 : 0;
-        if (!_config.waitWhenStill || _stillFrames < kStillFramesBeforeWaiting) {
+        switch (timing.AfterFrame(still)) {
+        case LoopTiming::Wait::None:
+            break;
+        case LoopTiming::Wait::Paced:
             _pacer.WaitForNextFrame();
-            continue;
-        }
-        // A still picture: sleep until an event comes, but no longer than the longest frame
-        // step, so that game time (routines' waits, timers) keeps up with the clock.
-        const int ms = std::max(1, int(_config.engine.maxFrameStep * 1000));
-        if (SDL_WaitEventTimeout(&e, ms)) {
-            HandleEvent(e);
-            _stillFrames = 0;
+            break;
+        case LoopTiming::Wait::ForEvent:
+            // A still picture: sleep until an event comes.
+            if (SDL_WaitEventTimeout(&e, timing.EventWaitMs())) {
+                HandleEvent(e);
+                timing.Woken();
+            }
+            break;
         }
     }
     SendQuitOnce();

@@ -99,7 +99,6 @@ private:
     bool _quitSent = false;
     long long _finger = 0; // the finger that acts as the pointer, while _fingerDown
     bool _fingerDown = false;
-    int _stillFrames = 0; // frames in a row that drew nothing new
     FramePacer _pacer;
     OpenTimes _openTimes;
 };

@@ -1,13 +1,20 @@
-// The window runner's event mapping; no window is ever opened here.
+// The window runner's event mapping and loop, with no display: either never opened, or opened
+// on SDL's dummy video driver (a real window and software renderer, no screen).
 #include "engine/backend/WindowedRunner.h"
+
+#include "engine/audio/NullMixer.h"
 
 #include <SDL.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace engine;
 
@@ -30,6 +37,7 @@ protected:
     }
     void OnFocus(bool f) override { calls.push_back(f ? "focus" : "blur"); }
     void OnPause(bool p) override { calls.push_back(p ? "pause" : "resume"); }
+    void OnQuit() override { calls.push_back("quit"); }
 };
 
 SDL_Event WindowEvent(Uint8 which) {
@@ -146,6 +154,152 @@ TEST(WindowedRunnerOpen, WithoutADisplayItSaysSoUnderTheAppsName) {
         ::setenv(name, value.c_str(), 1);
     EXPECT_FALSE(opened);
     EXPECT_EQ(said.rfind("some-app: no display", 0), 0u) << said;
+}
+
+SDL_Event AppEvent(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+TEST_F(WindowedRunnerTest, OutOfSightTheSoundsWaitWhereTheyAre) {
+    const struct {
+        const char* name;
+        SDL_Event hide, show;
+    } cases[] = {
+        {"minimised", WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
+         WindowEvent(SDL_WINDOWEVENT_RESTORED)},
+        {"in the background", AppEvent(SDL_APP_WILLENTERBACKGROUND),
+         AppEvent(SDL_APP_DIDENTERFOREGROUND)},
+    };
+    NullMixer mixer(&runner.GetEngine());
+    runner.GetEngine().SetService<Mixer>(&mixer);
+    const ClipPtr tenth = AudioClip::FromPcm("tenth", AudioClip::Samples(100), 1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mixer.Play(1, tenth, 1, false);
+        Frame();
+        runner.HandleEvent(c.hide);
+        for (int i = 0; i < 30; ++i)
+            Frame(); // half a second out of sight
+        EXPECT_TRUE(mixer.IsPlaying(1));
+        runner.HandleEvent(c.show);
+        for (int i = 0; i < 6; ++i)
+            Frame();
+        EXPECT_FALSE(mixer.IsPlaying(1)) << "the clip's tenth of a second has played out";
+    }
+    runner.GetEngine().SetService<Mixer>(nullptr);
+}
+
+// SDL's dummy video driver needs no display; Open only asks that one be named.
+class OpenRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* d = std::getenv("DISPLAY")) display = d;
+        if (!WindowedRunner::DisplayAvailable()) setenv("DISPLAY", ":0", 1);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        runner.emplace(config);
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // Starting SDL's video opens its D-Bus connection, which lives until SDL_Quit.
+            __lsan::ScopedDisabler sdlAllocations;
+#endif
+            ASSERT_TRUE(runner->Open());
+        }
+        probe = runner->GetEngine().CreateObject("probe")->AddComponent<AppProbe>();
+    }
+    void TearDown() override {
+        runner.reset();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+        if (display)
+            setenv("DISPLAY", display->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    void Pump() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            runner->HandleEvent(e);
+    }
+    bool DrawnByAFrame() {
+        const std::uint64_t before = runner->GetRenderer()->Stats().framesDrawn;
+        runner->GetEngine().StepFrame(1.0 / 60);
+        return runner->GetRenderer()->Stats().framesDrawn != before;
+    }
+    WindowConfig config;
+    std::optional<std::string> display;
+    std::optional<WindowedRunner> runner;
+    AppProbe* probe = nullptr;
+};
+
+TEST_F(OpenRunnerTest, AResizedWindowSetsTheScreenToItsPixelsAndIsDrawnAgain) {
+    EXPECT_EQ(runner->GetEngine().ScreenWidth(), 540);
+    EXPECT_EQ(runner->GetEngine().ScreenHeight(), 960);
+    EXPECT_TRUE(DrawnByAFrame());
+    EXPECT_FALSE(DrawnByAFrame());
+    SDL_SetWindowSize(runner->Window(), 300, 500);
+    Pump();
+    EXPECT_EQ(runner->GetEngine().ScreenWidth(), 300);
+    EXPECT_EQ(runner->GetEngine().ScreenHeight(), 500);
+    EXPECT_TRUE(DrawnByAFrame());
+    EXPECT_EQ(runner->GetRenderer()->OutputWidth(), 300);
+    EXPECT_FALSE(DrawnByAFrame());
+}
+
+TEST_F(OpenRunnerTest, APictureLostOrShownAgainIsDrawnAgain) {
+    const struct {
+        const char* name;
+        std::vector<Uint8> events;
+        bool drawn;
+    } cases[] = {
+        {"nothing", {}, false},
+        {"exposed", {SDL_WINDOWEVENT_EXPOSED}, true},
+        {"restored", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, true},
+        {"shown, never hidden", {SDL_WINDOWEVENT_SHOWN}, false},
+        {"focus lost", {SDL_WINDOWEVENT_FOCUS_LOST}, false},
+        {"on another display", {SDL_WINDOWEVENT_DISPLAY_CHANGED}, true},
+    };
+    DrawnByAFrame();
+    for (const auto& c : cases) {
+        ASSERT_FALSE(DrawnByAFrame()) << c.name << ": the picture stands still before";
+        for (Uint8 e : c.events)
+            runner->HandleEvent(WindowEvent(e));
+        EXPECT_EQ(DrawnByAFrame(), c.drawn) << c.name;
+    }
+}
+
+TEST_F(OpenRunnerTest, TheMouseIsInTheScreensPixelsWhereTheyAreNotTheWindows) {
+    // As on a display with two pixels to a window unit each way.
+    runner->GetEngine().SetScreenSize(1080, 1920);
+    runner->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
+    runner->GetEngine().StepFrame(1.0 / 60);
+    ASSERT_EQ(probe->pointer.size(), 1u);
+    EXPECT_EQ(probe->pointer[0], (Vec2{200, 400}));
+}
+
+class RunLoopTest : public OpenRunnerTest {
+protected:
+    void SetUp() override {
+        config.fixedStep = 0.05;
+        config.beforeFrame = [this](Engine& e) {
+            steps.push_back(e.FrameCount());
+            if (steps.size() == 3) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        };
+        OpenRunnerTest::SetUp();
+    }
+    std::vector<std::uint64_t> steps;
+};
+
+TEST_F(RunLoopTest, AClosedWindowEndsTheRunAndTheGameHearsOfItOnce) {
+    EXPECT_EQ(runner->Run(), 0);
+    EXPECT_EQ(steps.size(), 3u) << "the close is seen before a fourth frame";
+    EXPECT_NEAR(runner->GetEngine().RunningTime(), 0.15, 1e-9) << "three fixed steps";
+    EXPECT_TRUE(runner->CloseRequested());
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"quit"}));
 }
 
 } // namespace
