@@ -4,10 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
+#include "tests/engine/ui/CanvasFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine;
+using engine::ui_press::CanvasTest;
 
 namespace {
 
@@ -59,49 +61,6 @@ TEST(CanvasFit, NoAreaGivesAnInvalidFitThatMapsToTheCentre) {
         EXPECT_EQ(fit.ScreenToCanvas({10, 10}), (Vec2{0, 0}));
     }
 }
-
-/// A canvas on a 1080 x 2340 screen (bars of 210 px above and below the design).
-class CanvasTest : public ::testing::Test {
-protected:
-    CanvasTest() : engine(Config()) {
-        canvas = engine.CreateObject("Canvas")->AddComponent<Canvas>();
-    }
-    static EngineConfig Config() {
-        EngineConfig c;
-        c.screenWidth = 1080;
-        c.screenHeight = 2340;
-        return c;
-    }
-    /// Screen pixel of a canvas point.
-    Vec2 At(Vec2 canvasPoint) const { return canvas->CanvasToScreen(canvasPoint); }
-
-    template <class T>
-    T* Element(const char* name, Vec2 position, Vec2 size, Object* parent = nullptr) {
-        Object* o = engine.CreateObject(name, parent ? parent : &canvas->Owner());
-        o->SetLocalPosition(position);
-        T* e = o->AddComponent<T>();
-        e->size = size;
-        return e;
-    }
-    Button* CountingButton(const char* name, Vec2 position, Vec2 size, int& clicks,
-                           Object* parent = nullptr) {
-        auto* b = Element<Button>(name, position, size, parent);
-        b->AddListener([&clicks] { ++clicks; });
-        return b;
-    }
-    void Tap(Vec2 down, Vec2 up) {
-        engine.GetInput().QueuePointerDown(down);
-        engine.StepFrame(1.0 / 60);
-        engine.GetInput().QueuePointerMove(up);
-        engine.StepFrame(1.0 / 60);
-        engine.GetInput().QueuePointerUp(up);
-        engine.StepFrame(1.0 / 60);
-    }
-    void Tap(Vec2 at) { Tap(at, at); }
-
-    Engine engine;
-    Canvas* canvas = nullptr;
-};
 
 TEST_F(CanvasTest, HitTestPicksTheTopmostRaycastTargetByTreeThenSortingOrder) {
     auto* back = Element<UiImage>("back", {0, 0}, {400, 400});
@@ -252,40 +211,6 @@ TEST_F(CanvasTest, AHigherCanvasTakesPressesFirst) {
     EXPECT_EQ(low, 1);
 }
 
-TEST_F(CanvasTest, ToggleFlipsOnPressAndShowsItsStateOnItsCheckmark) {
-    auto* t = Element<Toggle>("toggle", {0, 0}, {200, 200});
-    Object* check = engine.CreateObject("Checkmark", &t->Owner());
-    std::vector<bool> heard;
-    t->AddListener([&heard](bool on) { heard.push_back(on); });
-    EXPECT_TRUE(t->IsOn());
-    Tap(At({0, 0}));
-    EXPECT_FALSE(t->IsOn());
-    EXPECT_FALSE(check->ActiveSelf());
-    Tap(At({0, 0}));
-    EXPECT_TRUE(check->ActiveSelf());
-    t->SetIsOnWithoutNotify(false);
-    EXPECT_FALSE(check->ActiveSelf());
-    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
-
-    // An explicit graphic wins over the child named "Checkmark".
-    Object* other = engine.CreateObject("OnPicture", &canvas->Owner());
-    t->onGraphic = other;
-    t->SetIsOn(true);
-    EXPECT_TRUE(other->ActiveSelf());
-    t->SetIsOn(false);
-    EXPECT_FALSE(other->ActiveSelf());
-    EXPECT_FALSE(check->ActiveSelf()); // left as it was
-}
-
-TEST_F(CanvasTest, AToggleWhoseGraphicIsItsOwnObjectStaysShown) {
-    auto* t = Element<Toggle>("toggle", {0, 0}, {200, 200});
-    t->onGraphic = &t->Owner();
-    LogCapture log;
-    t->SetIsOn(false);
-    EXPECT_TRUE(t->Owner().ActiveSelf());
-    EXPECT_TRUE(log.Contains("on-graphic"));
-}
-
 TEST_F(CanvasTest, DrawOrderSkipsHiddenObjectsAndDisabledElements) {
     auto* a = Element<UiImage>("a", {0, 0}, {10, 10});
     auto* b = Element<UiImage>("b", {0, 0}, {10, 10});
@@ -296,24 +221,6 @@ TEST_F(CanvasTest, DrawOrderSkipsHiddenObjectsAndDisabledElements) {
     b->SetEnabled(false);
     a->Owner().SetActive(false);
     EXPECT_TRUE(canvas->DrawOrder().empty());
-}
-
-} // namespace
-
-namespace {
-
-TEST(ButtonPress, AFailingListenerIsLoggedAndTheOthersStillRun) {
-    Engine e;
-    auto* button = e.CreateObject("Share")->AddComponent<Button>();
-    int after = 0;
-    button->AddListener([] { throw std::runtime_error("bridge failure at: GetClass"); });
-    button->AddListener([&] { ++after; });
-    LogCapture log;
-    button->Press();
-    EXPECT_EQ(after, 1);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].level, LogLevel::Exception);
-    EXPECT_EQ(log.Lines()[0].text, "bridge failure at: GetClass");
 }
 
 } // namespace
