@@ -65,7 +65,8 @@ private:
     bool _queuedStart = false; // waits in the first-frame queue
     bool _destroying = false;
     bool _dead = false;
-    bool _framed = false; // in the engine's frame pass
+    bool _frameHook = false; // overrides OnFrame
+    bool _framed = false;    // in the engine's frame pass: it has a hook and has started
 };
 
 } // namespace engine

@@ -125,9 +125,8 @@ void Engine::Register(Component* c, bool hasFrameHook) {
     c->_order = c->ExecutionOrder();
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, &Engine::RunsBefore);
     _components.insert(pos, c);
-    c->_framed = hasFrameHook;
-    if (hasFrameHook)
-        _framed.insert(std::upper_bound(_framed.begin(), _framed.end(), c, &Engine::RunsBefore), c);
+    // It joins the frame pass when it starts: most components of hidden windows never do.
+    c->_frameHook = hasFrameHook;
     if (_byType.size() <= c->_typeId) _byType.resize(c->_typeId + 1);
     auto& ofType = _byType[c->_typeId];
     ofType.insert(std::upper_bound(ofType.begin(), ofType.end(), c, &Engine::RunsBefore), c);
@@ -335,6 +334,11 @@ void Engine::FirstFramePass() {
             continue;
         }
         c->_started = true;
+        if (c->_frameHook) {
+            c->_framed = true;
+            _framed.insert(std::upper_bound(_framed.begin(), _framed.end(), c, &Engine::RunsBefore),
+                           c);
+        }
         c->OnFirstFrame();
     }
 }

@@ -209,7 +209,7 @@ private:
     std::vector<Object*> _roots;
     std::size_t _objectCount = 0;
     std::vector<Component*> _components;          // sorted by (order, sequence)
-    std::vector<Component*> _framed;              // those that override OnFrame, in the same order
+    std::vector<Component*> _framed;              // started ones that override OnFrame, in order
     std::vector<std::vector<Component*>> _byType; // by type number, each in the same order
     // Lists holding components dead since the last flush: only these are pruned then.
     bool _framedDied = false;

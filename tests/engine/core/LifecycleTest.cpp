@@ -73,6 +73,24 @@ TEST_F(LifecycleTest, ExecutionOrderDecidesFirstFramesAndFrames) {
                                                 "menu.frame@1"}));
 }
 
+// One that starts late (hidden until then) still takes its place in the order: by execution
+// order, then by creation.
+TEST_F(LifecycleTest, AComponentStartingLateFramesInItsPlaceInTheOrder) {
+    Object* hidden = engine.CreateObject("hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<Probe>("first-made", 0);
+    hidden->AddComponent<Probe>("earliest", -100);
+    engine.CreateObject("shown")->AddComponent<Probe>("second-made", 0);
+    Step();
+    events.clear();
+    hidden->SetActive(true);
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "first-made.create@1", "first-made.enable@1", "earliest.create@1",
+                          "earliest.enable@1", "earliest.first@2", "first-made.first@2",
+                          "earliest.frame@2", "first-made.frame@2", "second-made.frame@2"}));
+}
+
 TEST_F(LifecycleTest, ObjectCreatedDuringAFrameStartsInTheNextOne) {
     auto* spawner = engine.CreateObject("s")->AddComponent<Probe>("s");
     spawner->onFrame = [this](Probe&) {
