@@ -1,7 +1,8 @@
-// Single-bit damage to a level file with progress, and to the preferences: every flip of the
-// first 400 bytes and 2,000 flips anywhere. A flip may cost the last win when the backup is
-// used, but never silently: it never resets or shortens the progress, never changes a value
-// unseen, and never takes the clean backup's place. The long run is in the storage soak.
+// Single-bit damage to a level file with progress: every flip of the first 400 bytes and 2,000
+// flips anywhere. A flip may cost the last win when the backup is used, but never silently: it
+// never resets or shortens the progress, never changes a value unseen, and never takes the
+// clean backup's place. The preferences' run is in tests/engine/storage; the long run is in the
+// storage soak.
 #include "tests/game/levels/BitFlips.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,5 @@ TEST(LevelFileBitFlips, NoFlipChangesTheProgressUnseen) {
     EXPECT_EQ(t.resets, 0);
     EXPECT_EQ(t.shortened, 0);
     EXPECT_EQ(t.changed, 0);
-    EXPECT_EQ(t.backupLost, 0);
-}
-
-TEST(PreferenceBitFlips, NoFlipChangesASettingUnseen) {
-    const bitflips::Tally t = bitflips::FlipPreferences(1u << 20, 0, true); // every bit
-    t.Print("preferences");
-    EXPECT_GT(t.flips, 8 * 100);
-    EXPECT_EQ(t.resets + t.shortened + t.changed, 0);
     EXPECT_EQ(t.backupLost, 0);
 }
