@@ -283,6 +283,9 @@ protected:
         config.fixedStep = 0.05;
         config.beforeFrame = [this](Engine& e) {
             steps.push_back(e.FrameCount());
+            rates.push_back(runner->Pacer().TargetRate());
+            if (steps.size() == 1) e.Settings().targetFrameRate = 30;
+            if (steps.size() == 2) e.Settings().vSyncCount = 1;
             if (steps.size() == 3) {
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
@@ -292,6 +295,7 @@ protected:
         OpenRunnerTest::SetUp();
     }
     std::vector<std::uint64_t> steps;
+    std::vector<int> rates; // the pacer's as each frame starts
 };
 
 TEST_F(RunLoopTest, AClosedWindowEndsTheRunAndTheGameHearsOfItOnce) {
@@ -300,6 +304,12 @@ TEST_F(RunLoopTest, AClosedWindowEndsTheRunAndTheGameHearsOfItOnce) {
     EXPECT_NEAR(runner->GetEngine().RunningTime(), 0.15, 1e-9) << "three fixed steps";
     EXPECT_TRUE(runner->CloseRequested());
     EXPECT_EQ(probe->calls, (std::vector<std::string>{"quit"}));
+}
+
+TEST_F(RunLoopTest, SettingsChangedInAFrameReachThePacerByTheNext) {
+    runner->Run();
+    // A new target rate is held; with vsync the display paces the frames instead.
+    EXPECT_EQ(rates, (std::vector<int>{60, 30, 0}));
 }
 
 } // namespace
