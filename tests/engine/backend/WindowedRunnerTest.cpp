@@ -312,4 +312,44 @@ TEST_F(RunLoopTest, SettingsChangedInAFrameReachThePacerByTheNext) {
     EXPECT_EQ(rates, (std::vector<int>{60, 30, 0}));
 }
 
+// The window is minimised after the second frame and restored by SDL's timer a little later.
+class MinimisedLoopTest : public OpenRunnerTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+        config.waitWhenStill = false;
+        config.afterFrame = [this](Engine& e) {
+            steps.push_back(e.DeltaTime());
+            if (runner->Minimized()) steppedWhileMinimised = true;
+            if (steps.size() == 2) {
+                Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+                SDL_AddTimer(30, &MinimisedLoopTest::Restore, nullptr);
+            }
+            if (steps.size() == 4) Push(AppEvent(SDL_QUIT));
+        };
+        OpenRunnerTest::SetUp();
+    }
+    void TearDown() override {
+        OpenRunnerTest::TearDown();
+        SDL_QuitSubSystem(SDL_INIT_TIMER);
+    }
+    static void Push(SDL_Event e) { SDL_PushEvent(&e); }
+    static Uint32 Restore(Uint32, void*) {
+        Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+        return 0; // once
+    }
+    std::vector<float> steps;
+    bool steppedWhileMinimised = false;
+};
+
+TEST_F(MinimisedLoopTest, NoFrameRunsWhileMinimisedAndTheGapIsNoFrame) {
+    runner->GetEngine().Settings().targetFrameRate = 50;
+    EXPECT_EQ(runner->Run(), 0);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_FALSE(steppedWhileMinimised);
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_FLOAT_EQ(steps[0], 0.02f) << "the first frame: one frame of the target rate";
+    EXPECT_FLOAT_EQ(steps[2], 0.02f) << "the first after the pause, not the 30 ms or more of it";
+}
+
 } // namespace
