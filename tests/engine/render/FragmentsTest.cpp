@@ -30,6 +30,16 @@ float AlphaOf(const DrawList& list, std::size_t command) {
         .color.a;
 }
 
+/// The grid cells still drawn, by the texture corner each piece shows.
+std::set<std::pair<float, float>> CellsLeft(const DrawList& list) {
+    std::set<std::pair<float, float>> cells;
+    for (const auto& c : list.Commands()) {
+        const Vec2 uv = list.Vertices()[static_cast<std::size_t>(list.Indices()[c.first])].uv;
+        cells.insert({uv.x, uv.y});
+    }
+    return cells;
+}
+
 TEST(Fragments, WholeAtZeroGoneAtOneAndForANaN) {
     const DrawList whole = Drawn({0.0f});
     ASSERT_EQ(whole.Commands().size(), 1u);
@@ -96,7 +106,9 @@ TEST(Fragments, PiecesFadeAndGoAsTheAmountGrowsInAnOrderFromTheSeed) {
     EXPECT_LT(half.Commands().size(), 36u);
     EXPECT_TRUE(Drawn(look).SameAs(half)) << "the same seed breaks the same way";
     look.seed = 0.25f;
-    EXPECT_FALSE(Drawn(look).SameAs(half)) << "another seed breaks another way";
+    const DrawList other = Drawn(look);
+    EXPECT_FALSE(other.SameAs(half)) << "another seed breaks another way";
+    EXPECT_NE(CellsLeft(other), CellsLeft(half)) << "and other pieces go first";
 }
 
 TEST(Fragments, StableHashIsInTheUnitRangeAndSpreadsOverIt) {
