@@ -19,11 +19,16 @@ engine::ClipPtr MakeClip(std::string name, const sound::Pcm& pcm, int channels =
     return engine::AudioClip::FromPcm(std::move(name), pcm.samples, pcm.sampleRate, channels);
 }
 
-std::vector<engine::ClipPtr> MakeTracks(const std::vector<sound::Track>& tracks) {
+// The tracks' samples are moved, not copied: megabytes each, never needed twice.
+std::vector<engine::ClipPtr> MakeTracks(std::vector<sound::Track>&& tracks) {
     std::vector<engine::ClipPtr> out;
     out.reserve(tracks.size());
-    for (const sound::Track& t : tracks)
-        out.push_back(MakeClip(t.name, t.pcm, sound::Track::kChannels));
+    for (sound::Track& t : tracks) {
+        const int rate = t.pcm.sampleRate;
+        out.push_back(engine::AudioClip::FromPcm(t.name, std::move(t.pcm.samples), rate,
+                                                 sound::Track::kChannels));
+    }
+    tracks.clear();
     return out;
 }
 
@@ -80,10 +85,9 @@ GameAudio Assembled(SoundClips sounds, std::vector<engine::ClipPtr> map,
 
 } // namespace
 
-GameAudio GameAudio::FromBanks(const sound::SoundBank& soundBank,
-                               const sound::MusicBank& musicBank) {
-    return Assembled(ClipsOf(soundBank), MakeTracks(musicBank.MusicMap),
-                     MakeTracks(musicBank.MusicMatch3));
+GameAudio GameAudio::FromBanks(const sound::SoundBank& soundBank, sound::MusicBank musicBank) {
+    return Assembled(ClipsOf(soundBank), MakeTracks(std::move(musicBank.MusicMap)),
+                     MakeTracks(std::move(musicBank.MusicMatch3)));
 }
 
 GameAudio GameAudio::WithDeferredMusic(const sound::SoundBank& soundBank) {

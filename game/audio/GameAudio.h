@@ -21,9 +21,9 @@ struct GameAudio {
     std::vector<engine::ClipPtr> musicMatch3;
 
     /// Clips named after their slot ("click"; "star[0]" for a list entry) or track. A slot the
-    /// bank lacks is logged and left empty.
-    static GameAudio FromBanks(const sound::SoundBank& soundBank,
-                               const sound::MusicBank& musicBank);
+    /// bank lacks is logged and left empty. The music's samples move into the clips (pass a
+    /// copy to keep the bank).
+    static GameAudio FromBanks(const sound::SoundBank& soundBank, sound::MusicBank musicBank);
     /// The sound bank as FromBanks, with the music as deferred clips: each track's samples are
     /// rendered when something first reads them (the same samples as the bank's).
     static GameAudio WithDeferredMusic(const sound::SoundBank& soundBank);
