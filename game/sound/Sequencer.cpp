@@ -280,6 +280,8 @@ Track Sequencer::Render(const Song& song, float peakDb) {
     const double beatSamples = kSampleRate * 60.0 / song.bpm;
     const size_t length = SongFrames(song);
     if (length == 0) throw std::invalid_argument("song " + song.name + " is too fast");
+    // Room for the interleaved loop at the end, so that it needs no buffer of its own.
+    _mix.reserve(2 * length);
     _mix.assign(length, 0.0f);
     _mixRight.assign(length, 0.0f);
     _kept.clear();
@@ -406,19 +408,27 @@ Track Sequencer::Render(const Song& song, float peakDb) {
                     (*side)[k] -= _voice[k];
             }
 
-    // One interleaved signal: both sides share the saturation and the peak.
-    _voice.resize(2 * length);
-    for (size_t k = 0; k < length; ++k) {
-        _voice[2 * k] = _mix[k];
-        _voice[2 * k + 1] = _mixRight[k];
+    // One interleaved signal: both sides share the saturation and the peak. It is made in place,
+    // from the end (frame k moves to 2k and 2k + 1, which no later step reads), and the other
+    // loop-sized buffers go before the samples are made: songs are rendered several at once.
+    _mix.resize(2 * length);
+    for (size_t k = length; k-- > 0;) {
+        _mix[2 * k + 1] = _mixRight[k];
+        _mix[2 * k] = _mix[k];
     }
+    Signal().swap(_mixRight);
+    Signal().swap(_voice);
+    Signal().swap(_kept);
+    _keptAt.clear();
     // Tame the drum peaks a little so the body of the mix sits louder: the saturation is driven
     // relative to the mix's peak.
     if (song.drive > 0.0f) {
-        const float peak = Peak(_voice);
-        if (peak > 0.0f) SoftClip(_voice, song.drive / peak);
+        const float peak = Peak(_mix);
+        if (peak > 0.0f) SoftClip(_mix, song.drive / peak);
     }
-    return Track{song.name, song.bpm, beats, Finish(_voice, peakDb, 0.0f)};
+    Track track{song.name, song.bpm, beats, Finish(_mix, peakDb, 0.0f)};
+    Signal().swap(_mix);
+    return track;
 }
 
 Track RenderSong(const Song& song, float peakDb) {

@@ -92,8 +92,9 @@ struct Track {
     double Seconds() const { return pcm.Seconds() / kChannels; }
 };
 
-/// Renders songs as seamless loops. It keeps its working buffers from one song to the next:
-/// first touches of fresh memory cost about as much as the synthesis itself.
+/// Renders songs as seamless loops. It keeps its note buffers from one song to the next: first
+/// touches of fresh memory cost about as much as the synthesis itself. The loop-sized buffers
+/// (tens of MB for a long song) are let go once a song is done.
 class Sequencer {
 public:
     /// `song` as a loop peaking at `peakDb` dBFS. Throws std::invalid_argument when the song has
