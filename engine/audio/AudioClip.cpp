@@ -81,13 +81,21 @@ float AudioClip::Length() const {
 }
 
 std::shared_ptr<const AudioClip::Samples> AudioClip::ConvertedTo(int rate, int channels) const {
-    if (!_converted || _convertedRate != rate || _convertedChannels != channels) {
-        _converted =
-            std::make_shared<const Samples>(Convert(Data(), _rate, _channels, rate, channels));
-        _convertedRate = rate;
-        _convertedChannels = channels;
+    if (_convertedRate == rate && _convertedChannels == channels) {
+        if (_converted) return _converted;
+        if (auto held = _convertedHeld.lock()) return held;
     }
-    return _converted;
+    auto made = std::make_shared<const Samples>(Convert(Data(), _rate, _channels, rate, channels));
+    _convertedRate = rate;
+    _convertedChannels = channels;
+    if (made->size() * sizeof(std::int16_t) > kKeptConversionBytes) {
+        _converted.reset();
+        _convertedHeld = made;
+    } else {
+        _converted = made;
+        _convertedHeld.reset();
+    }
+    return made;
 }
 
 AudioClip::Samples AudioClip::Convert(std::span<const std::int16_t> in, int fromRate,

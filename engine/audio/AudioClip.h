@@ -47,8 +47,11 @@ public:
 
     /// The samples resampled (linearly) to `rate` and mapped to `channels`, interleaved; made on
     /// the first request and kept while the same format is asked for. A mixer keeps the buffer
-    /// it plays alive itself. Main thread only.
+    /// it plays alive itself: one larger than kKeptConversionBytes (a track of music) is kept
+    /// only while someone holds it, so that tracks played once do not stay converted. Main
+    /// thread only.
     std::shared_ptr<const Samples> ConvertedTo(int rate, int channels) const;
+    static constexpr std::size_t kKeptConversionBytes = std::size_t{1} << 20;
 
     /// The conversion on its own (mono is copied to every channel, stereo keeps left and right
     /// and is averaged for mono).
@@ -66,7 +69,8 @@ private:
     int _channels = 0;
     mutable Render _render; // empty once the samples are made
     mutable std::once_flag _rendered;
-    mutable std::shared_ptr<const Samples> _converted;
+    mutable std::shared_ptr<const Samples> _converted;   // a small conversion
+    mutable std::weak_ptr<const Samples> _convertedHeld; // a large one, while it is played
     mutable int _convertedRate = 0;
     mutable int _convertedChannels = 0;
 };

@@ -158,12 +158,10 @@ int SdlMixer::FreeVoice() {
     return oldestOneShot;
 }
 
-void SdlMixer::Start(int index, SourceKey source, const ClipPtr& clip, float volume, float scale,
-                     bool loop, bool oneShot, float pan) {
+void SdlMixer::Start(int index, SourceKey source, std::shared_ptr<const AudioClip::Samples> buffer,
+                     float volume, float scale, bool loop, bool oneShot, float pan) {
     Voice& v = *_voices[static_cast<std::size_t>(index)];
     v.buffer.reset();
-    if (!clip || clip->Empty()) return;
-    auto buffer = clip->ConvertedTo(_frequency, _outputChannels);
     if (!buffer || buffer->empty()) return;
     v.buffer = std::move(buffer);
     v.position = 0;
@@ -180,8 +178,9 @@ void SdlMixer::Start(int index, SourceKey source, const ClipPtr& clip, float vol
 
 void SdlMixer::Play(SourceKey source, const ClipPtr& clip, float volume, bool loop) {
     if (!clip) return;
-    // Converting may take a while on the first play: done before the audio thread is held.
-    clip->ConvertedTo(_frequency, _outputChannels);
+    // Converting may take a while on the first play: done before the audio thread is held. The
+    // voice holds the buffer; a track's is let go when another replaces it.
+    auto buffer = clip->Empty() ? nullptr : clip->ConvertedTo(_frequency, _outputChannels);
     std::lock_guard<std::mutex> hold(_lock);
     int index = -1;
     for (int i = 0; i < static_cast<int>(_voices.size()) && index < 0; ++i) {
@@ -189,16 +188,16 @@ void SdlMixer::Play(SourceKey source, const ClipPtr& clip, float volume, bool lo
         if (v.Playing() && !v.oneShot && v.source == source) index = i;
     }
     if (index < 0) index = FreeVoice();
-    if (index >= 0) Start(index, source, clip, volume, 1.0f, loop, false);
+    if (index >= 0) Start(index, source, std::move(buffer), volume, 1.0f, loop, false);
 }
 
 void SdlMixer::PlayOneShot(SourceKey source, const ClipPtr& clip, float volume, float volumeScale,
                            float pan) {
     if (!clip) return;
-    clip->ConvertedTo(_frequency, _outputChannels);
+    auto buffer = clip->Empty() ? nullptr : clip->ConvertedTo(_frequency, _outputChannels);
     std::lock_guard<std::mutex> hold(_lock);
     const int index = FreeVoice();
-    if (index >= 0) Start(index, source, clip, volume, volumeScale, false, true, pan);
+    if (index >= 0) Start(index, source, std::move(buffer), volume, volumeScale, false, true, pan);
 }
 
 void SdlMixer::Stop(SourceKey source) {

@@ -43,8 +43,9 @@ private:
     SdlMixer(const MixerConfig& config, int frequency, int outputChannels);
     /// A voice to start a sound on: a silent one, a new one, or the oldest one-shot's.
     int FreeVoice();
-    void Start(int index, SourceKey source, const ClipPtr& clip, float volume, float scale,
-               bool loop, bool oneShot, float pan = 0.0f);
+    /// `buffer`: the clip in the device's format (nothing to play when empty).
+    void Start(int index, SourceKey source, std::shared_ptr<const AudioClip::Samples> buffer,
+               float volume, float scale, bool loop, bool oneShot, float pan = 0.0f);
     /// The audio thread's work: the voices summed into `out` (16-bit, interleaved).
     void Mix(std::int16_t* out, int samples);
     static void MixCallback(void* self, unsigned char* stream, int bytes);

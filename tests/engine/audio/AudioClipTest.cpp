@@ -66,6 +66,25 @@ TEST(AudioClipTest, ConversionIsMadeOncePerFormat) {
     EXPECT_EQ(first->size(), 880u) << "a buffer handed out stays valid";
 }
 
+TEST(AudioClipTest, ALargeConversionIsKeptOnlyWhileItIsHeld) {
+    // Stereo at 22050 Hz, just over the kept size once doubled to 44100 Hz.
+    const std::size_t frames = AudioClip::kKeptConversionBytes / 8 + 1;
+    AudioClip::Samples in(2 * frames);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = static_cast<std::int16_t>(i % 2000);
+    const ClipPtr clip = AudioClip::FromPcm("track", in, 22050, 2);
+    auto playing = clip->ConvertedTo(44100, 2);
+    ASSERT_GT(playing->size() * sizeof(std::int16_t), AudioClip::kKeptConversionBytes);
+    EXPECT_EQ(clip->ConvertedTo(44100, 2), playing) << "held: the same buffer, not made again";
+    const AudioClip::Samples expected = AudioClip::Convert(in, 22050, 2, 44100, 2);
+    EXPECT_EQ(*playing, expected);
+
+    const std::weak_ptr<const AudioClip::Samples> was = playing;
+    playing.reset();
+    EXPECT_TRUE(was.expired()) << "nobody plays it: the clip does not keep it";
+    EXPECT_EQ(*clip->ConvertedTo(44100, 2), expected) << "made again on the next request";
+}
+
 TEST(AudioClipTest, ADeferredClipKnowsItsLengthAndRendersOnceOnFirstRead) {
     int renders = 0;
     const ClipPtr clip = AudioClip::Deferred("later", 3, 22050, 2, [&renders] {

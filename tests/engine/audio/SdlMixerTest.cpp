@@ -63,6 +63,27 @@ TEST(SdlMixerTest, ClipsPlayToTheirEndAndLoopsUntilStopped) {
     EXPECT_FALSE(mixer->IsPlaying(2));
 }
 
+TEST(SdlMixerTest, ATrackStaysConvertedWhilePlayedAndIsLetGoWhenReplacedOrStopped) {
+    auto mixer = OpenDummy();
+    ASSERT_NE(mixer, nullptr);
+    // Long enough to be past the size a clip keeps converted on its own.
+    const ClipPtr first = Tone("first", 30.0), second = Tone("second", 30.0);
+    const auto converted = [&](const ClipPtr& clip) {
+        return std::weak_ptr<const AudioClip::Samples>(
+            clip->ConvertedTo(mixer->Frequency(), mixer->OutputChannels()));
+    };
+    mixer->Play(1, first, 1.0f, true);
+    const auto firstBuffer = converted(first);
+    EXPECT_FALSE(firstBuffer.expired()) << "the voice holds what it plays";
+    mixer->Play(1, second, 1.0f, true);
+    EXPECT_TRUE(mixer->IsPlaying(1));
+    EXPECT_TRUE(firstBuffer.expired()) << "replaced: its conversion is freed";
+    const auto secondBuffer = converted(second);
+    EXPECT_FALSE(secondBuffer.expired());
+    mixer->Stop(1);
+    EXPECT_TRUE(secondBuffer.expired());
+}
+
 TEST(SdlMixerTest, OneShotsGetChannelsAsTheyOverlapAndStopWithTheirSource) {
     MixerConfig config;
     config.initialVoices = 2;
