@@ -409,17 +409,17 @@ Track Sequencer::Render(const Song& song, float peakDb) {
             }
 
     // One interleaved signal: both sides share the saturation and the peak. It is made in place,
-    // from the end (frame k moves to 2k and 2k + 1, which no later step reads), and the other
-    // loop-sized buffers go before the samples are made: songs are rendered several at once.
+    // from the end (frame k moves to 2k and 2k + 1, which no later step reads). The other
+    // loop-sized buffers go as soon as they are done with: songs are rendered several at once.
+    Signal().swap(_voice);
+    Signal().swap(_kept);
+    _keptAt.clear();
     _mix.resize(2 * length);
     for (size_t k = length; k-- > 0;) {
         _mix[2 * k + 1] = _mixRight[k];
         _mix[2 * k] = _mix[k];
     }
     Signal().swap(_mixRight);
-    Signal().swap(_voice);
-    Signal().swap(_kept);
-    _keptAt.clear();
     // Tame the drum peaks a little so the body of the mix sits louder: the saturation is driven
     // relative to the mix's peak.
     if (song.drive > 0.0f) {
