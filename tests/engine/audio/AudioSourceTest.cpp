@@ -3,6 +3,7 @@
 #include "engine/audio/NullMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/engine/audio/RecordedClips.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,8 @@ using namespace engine;
 
 namespace {
 
-ClipPtr Clip(const char* name, float seconds, int rate = 1000) {
-    return AudioClip::FromPcm(name, AudioClip::Samples(static_cast<std::size_t>(seconds * rate)),
-                              rate);
-}
-
-std::vector<std::string> Names(const std::vector<NullMixer::Record>& records) {
-    std::vector<std::string> out;
-    for (const auto& r : records)
-        out.push_back(r.ClipName());
-    return out;
-}
+using testing_clips::Clip;
+using testing_clips::Names;
 
 struct AudioSourceTest : ::testing::Test {
     AudioSourceTest() { engine.SetService<Mixer>(&mixer); }
