@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -36,14 +37,24 @@ std::filesystem::path ProgramDir() {
     return ec ? std::filesystem::path() : exe.parent_path();
 }
 
+namespace {
+
+// Where a program keeps its assets: beside it (a build tree), then an installed program's share
+// folder. FindAssets looks there and AssetsPath's log line names the same places.
+std::array<std::filesystem::path, 2> AssetPlaces(const std::filesystem::path& programDir,
+                                                 std::string_view appName) {
+    return {programDir / "assets", programDir / ".." / "share" / appName / "assets"};
+}
+
+} // namespace
+
 std::filesystem::path FindAssets(std::string_view fromEnvironment,
                                  const std::filesystem::path& programDir,
                                  std::string_view appName) {
     if (!fromEnvironment.empty()) return std::filesystem::path(fromEnvironment);
     if (programDir.empty()) return {};
     std::error_code ec;
-    for (const std::filesystem::path& candidate :
-         {programDir / "assets", programDir / ".." / "share" / appName / "assets"})
+    for (const std::filesystem::path& candidate : AssetPlaces(programDir, appName))
         if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal();
     return {};
 }
@@ -55,10 +66,10 @@ std::filesystem::path AssetsPath() {
     const std::filesystem::path dir = ProgramDir();
     const std::filesystem::path found = FindAssets(env ? env : "", dir, name);
     if (!found.empty()) return found;
-    Log::Error("no assets folder found: none at " + (dir / "assets").string() + " or " +
-               (dir / ".." / "share" / name / "assets").lexically_normal().string() +
-               "; set GLIMMET_ASSETS to the folder");
-    return dir / "assets";
+    const auto places = AssetPlaces(dir, name);
+    Log::Error("no assets folder found: none at " + places[0].string() + " or " +
+               places[1].lexically_normal().string() + "; set GLIMMET_ASSETS to the folder");
+    return places[0];
 }
 
 } // namespace engine
